@@ -110,8 +110,11 @@ void advanceClock()
     cTimelineState& s = state();
     demoFrameTimeMs = clock().getFrameTimeMs();
     // The first frame time runs from the system layer's start (question and start-up included).
+    // It is dropped from the frame time as well as from the demo clock: the scenes' own clocks
+    // and timers add demoFrameTimeMs, and a long wait at the question must not move them.
     if (!s.firstFrameSeen) {
         s.firstFrameSeen = true;
+        demoFrameTimeMs = 0;
         if (s.debug) {
             std::printf("first frame at %u ms\n", clock().getTimeMs());
             std::fflush(stdout);

@@ -5,7 +5,9 @@
 #include "math/cLinearController.h"
 #include "math/cTcbController.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace qvr {
@@ -37,6 +39,8 @@ bool cControllerLibrary::loadControllerList(const std::string& path, bool binary
     }
     std::ifstream in(path);
     if (!in) {
+        std::fprintf(stderr, "%s: cannot be opened (%s); animated values keep their constants\n",
+                     path.c_str(), std::strerror(errno));
         return false;
     }
     return readControllerList(in, path);
@@ -47,7 +51,15 @@ bool cControllerLibrary::readControllerList(std::istream& in, const std::string&
     mControllers.clear();
     int32_t format = -1;
     readLabeled(in, format);
+    if (in.fail()) {
+        // Empty, a directory, or text without a format line.
+        std::fprintf(stderr, "%s: cannot be read as a controller list (no format line); animated "
+                     "values keep their constants\n", path.c_str());
+        return false;
+    }
     if (format != 0) {
+        std::fprintf(stderr, "%s: format %d is not 0; no controller read\n", path.c_str(),
+                     static_cast<int>(format));
         return in.good();
     }
     int32_t count = 0;

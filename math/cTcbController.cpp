@@ -1,6 +1,9 @@
 // Kochanek-Bartels spline evaluation.
 #include "math/cTcbController.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace qvr {
 
 namespace {
@@ -50,23 +53,31 @@ cVec3f cTcbController::evaluate(float time) const
     if (time < mKeys.front().time) {
         return mKeys.front().value;
     }
-    // p1: the last key at or before time; its neighbours around it.
-    auto p1 = mKeys.end();
-    for (auto it = mKeys.begin(); it != mKeys.end(); ++it) {
-        if (it->time <= time) {
-            p1 = it;
-        }
+    // p2: the first key later than time, p1 the key before it. For keys in time order this is the
+    // same pair as "the last key at or before time and its successor"; a key appended out of order
+    // (an earlier time at the end of the list) then cannot capture every later time.
+    if (std::isnan(time)) {
+        return mKeys.front().value;
     }
-    if (p1 == mKeys.end()) {
-        return mKeys.front().value;  // time is NaN
+    auto p2 = mKeys.begin();
+    while (p2 != mKeys.end() && !(p2->time > time)) {
+        ++p2;
     }
-    auto p2 = std::next(p1);
     if (p2 == mKeys.end()) {
         return mKeys.back().value;
     }
-    const cControllerKey* p0 = (p1 == mKeys.begin()) ? nullptr : &*std::prev(p1);
+    if (p2 == mKeys.begin()) {
+        return p2->value;
+    }
+    auto p1 = std::prev(p2);
+    // Neighbours only shape the tangents when they lie on the right side in time: a neighbour
+    // out of order would turn the tangent's time factor negative.
+    const cControllerKey* p0 = nullptr;
+    if (p1 != mKeys.begin() && std::prev(p1)->time <= p1->time) {
+        p0 = &*std::prev(p1);
+    }
     auto after = std::next(p2);
-    const cControllerKey* p3 = (after == mKeys.end()) ? nullptr : &*after;
+    const cControllerKey* p3 = (after != mKeys.end() && after->time >= p2->time) ? &*after : nullptr;
 
     const cVec3f t1 = outgoingTangent(p0, *p1, *p2);
     const cVec3f t2 = incomingTangent(*p1, *p2, p3);

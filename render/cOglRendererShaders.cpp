@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -82,8 +83,23 @@ GLuint compileStage(GLenum kind, const std::vector<std::string>& lines)
     return shader;
 }
 
-// Reports a failed compile on standard output with the shader's log; the program goes on.
-void reportCompile(GLuint shader, const char* stage, const std::string& key)
+// "a.glsl, b.glsl": the files a stage was composed from, for messages.
+std::string moduleFiles(const std::vector<std::string>& modules)
+{
+    if (modules.empty()) {
+        return "the built-in fallback";
+    }
+    std::string files;
+    for (const std::string& module : modules) {
+        files += (files.empty() ? "" : ", ") + module + ".glsl";
+    }
+    return files;
+}
+
+// Reports a failed compile on standard output with the shader's log, and on standard error the
+// modules and the first lines of the log, so the author sees why; the program goes on.
+void reportCompile(GLuint shader, const char* stage, const std::string& key,
+                   const std::vector<std::string>& modules)
 {
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -94,8 +110,31 @@ void reportCompile(GLuint shader, const char* stage, const std::string& key)
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
     std::printf("%s prog fail:%s\n\n%s\n\n", stage, key.c_str(), log.c_str());
     std::fflush(stdout);
+    std::fprintf(stderr, "cOglRenderer: the %s stage of %s does not compile:\n%s",
+                 std::strcmp(stage, "vert") == 0 ? "vertex" : "fragment", moduleFiles(modules).c_str(),
+                 firstLogLines(log, kLogLinesShown).c_str());
+}
+
+// A program whose stages compiled but do not link together (a varying one stage lacks, say):
+// the modules and the first lines of the linker's log on standard error.
+void reportLink(GLuint program, const cShaderState& state)
+{
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) {
+        return;
+    }
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    std::fprintf(stderr, "cOglRenderer: the program of %s with %s does not link:\n%s",
+                 moduleFiles(state.vertexModules()).c_str(), moduleFiles(state.fragmentModules()).c_str(),
+                 firstLogLines(log, kLogLinesShown).c_str());
 }
 
 // 32 random unit gradients with a shuffled permutation index in w, repeated once: 64 vec4.
@@ -145,13 +184,14 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
     const GLuint fragment = compileStage(
         GL_FRAGMENT_SHADER,
         readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr));
-    reportCompile(vertex, "vert", key);
-    reportCompile(fragment, "frag", key);
+    reportCompile(vertex, "vert", key, state.vertexModules());
+    reportCompile(fragment, "frag", key, state.fragmentModules());
 
     record.program = glCreateProgram();
     glAttachShader(record.program, vertex);
     glAttachShader(record.program, fragment);
     glLinkProgram(record.program);
+    reportLink(record.program, state);
     // The program keeps what it needs; the shader objects can go.
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -50,4 +50,32 @@ bool isPlainGlslName(const std::string& name)
     return true;
 }
 
+std::string firstLogLines(const std::string& log, int maxLines)
+{
+    std::string shown;
+    int count = 0;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) {
+            end = log.size();
+        }
+        std::string line = log.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            if (count < maxLines) {
+                shown += "  " + line + "\n";
+            }
+            ++count;
+        }
+        start = end + 1;
+    }
+    if (count > maxLines) {
+        shown += "  (" + std::to_string(count - maxLines) + " more lines)\n";
+    }
+    return shown;
+}
+
 } // namespace qvr

@@ -16,4 +16,11 @@ eDeclaration parseDeclaration(const std::string& line, std::string& name);
 //! ("qvrNoisePg[64]"). A blank, tab, comma or precision word in the declaration breaks it.
 bool isPlainGlslName(const std::string& name);
 
+//! How many lines of a compiler's log a message shows.
+constexpr int kLogLinesShown = 8;
+
+//! The first maxLines non-empty lines of a compiler's log, each indented and ended by a line
+//! break, then "  (N more lines)" when there are more.
+std::string firstLogLines(const std::string& log, int maxLines);
+
 } // namespace qvr

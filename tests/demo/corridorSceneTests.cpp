@@ -102,3 +102,40 @@ TEST(CorridorScene, FlightWrapsToTheStartSinksAndLeavesTheRightSplashShown)
     EXPECT_FALSE(s.splashLeft->getOwnVisible());
     EXPECT_TRUE(s.splashRight->getOwnVisible());
 }
+
+TEST(CorridorScene, SplashesLineBothWallsOfTheChannel)
+{
+    cDemoWorld world;
+    const cCorridorScene& s = corridorScene();
+    // The rails follow the path, offset to either side of the channel, although each has one more
+    // key at time 0 appended after its last.
+    for (float t : {0.1f, 0.5f, 0.83f}) {
+        const cVec3f p = s.path.evaluate(t);
+        const cVec3f l = s.leftRail.evaluate(t), r = s.rightRail.evaluate(t);
+        EXPECT_NEAR(l.x, p.x - 4.3f, 1e-3f) << t;
+        EXPECT_NEAR(l.y, p.y - 2.2f, 1e-3f) << t;
+        EXPECT_NEAR(l.z, p.z, 1e-3f) << t;
+        EXPECT_NEAR(r.x, p.x + 4.3f, 1e-3f) << t;
+        EXPECT_NEAR(r.y, p.y - 2.2f, 1e-3f) << t;
+        EXPECT_NEAR(r.z, p.z, 1e-3f) << t;
+    }
+    // Every quad's centre lies in the wall band around the ring's axis, and both splashes go
+    // all the way round: each quarter of the ring has its share of quads.
+    for (const cGeometryNode* splash : {s.splashLeft, s.splashRight}) {
+        const auto& v = splash->getPositions();
+        ASSERT_EQ(v.size(), 4000u * 4u);
+        int32_t quarters[4] = {0, 0, 0, 0};
+        for (size_t q = 0; q < 4000; ++q) {
+            cVec3f c = v[4 * q].plus(v[4 * q + 2]);  // opposite corners
+            c = c.scaled(0.5f);
+            const float r = std::sqrt(c.x * c.x + c.z * c.z);
+            ASSERT_GT(r, 180.0f) << "quad " << q;
+            ASSERT_LT(r, 200.0f) << "quad " << q;
+            const float a = std::atan2(c.x, c.z);
+            quarters[std::clamp(static_cast<int32_t>((a + kPi) / (kPi / 2.0f)), 0, 3)]++;
+        }
+        for (int32_t n : quarters) {
+            EXPECT_GT(n, 800);
+        }
+    }
+}

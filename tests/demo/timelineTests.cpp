@@ -3,6 +3,7 @@
 #include "tests/demo/demoWorld.h"
 
 #include "demo/extrusionScene.h"
+#include "demo/snakeCityScene.h"
 #include "demo/timeline.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(Timeline, FirstFrameIsDroppedAndStallsAreNotCounted)
 {
     EXPECT_EQ(frame(2500), kSchedule.at(0));
     EXPECT_EQ(demoTimeMs, 0);
-    EXPECT_EQ(demoFrameTimeMs, 2500);
+    EXPECT_EQ(demoFrameTimeMs, 0);
     EXPECT_EQ(world.renderer.framesDrawn, 1);
     EXPECT_EQ(world.renderer.log.back(), "clear");
     EXPECT_EQ(world.renderer.postSteps, 9);
@@ -176,4 +177,38 @@ TEST(TimelineDeathTest, TheEndOfTheShowExitsWithStatusZero)
     clock.next = 1;
     EXPECT_EXIT(updateTimeline(), ::testing::ExitedWithCode(0), "");
     setTimelineClock(nullptr);
+}
+
+TEST(TimelineFirstFrame, ALongFirstFrameLeavesTheOpeningSceneWhereAShortOneDoes)
+{
+    // The snake city adds the frame time to its clock and its seed timers: after the same frames,
+    // a first frame of 5000 ms (a slow answer to the question) leaves them where 0 ms does.
+    struct cOpening {
+        float clock;
+        int32_t cityTimer, snakeTimer;
+        cVec3f camera;
+    };
+    auto run = [](int32_t firstMs) {
+        cDemoWorld world;
+        cScriptedClock clock;
+        setTimelineClock(&clock);
+        clock.next = firstMs;
+        updateTimeline();
+        clock.next = 33;
+        for (int32_t i = 0; i < 5; ++i) {
+            updateTimeline();
+        }
+        setTimelineClock(nullptr);
+        const cSnakeCityScene& s = snakeCityScene();
+        return cOpening{s.clock, s.cityTimer, s.snakeTimer, s.camera->getPosition()};
+    };
+    const cOpening slow = run(5000);
+    const cOpening quick = run(0);
+    EXPECT_FLOAT_EQ(slow.clock, 5 * 0.033f);
+    EXPECT_EQ(slow.clock, quick.clock);
+    EXPECT_EQ(slow.cityTimer, quick.cityTimer);
+    EXPECT_EQ(slow.snakeTimer, quick.snakeTimer);
+    EXPECT_EQ(slow.camera.x, quick.camera.x);
+    EXPECT_EQ(slow.camera.y, quick.camera.y);
+    EXPECT_EQ(slow.camera.z, quick.camera.z);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include <unistd.h>
@@ -157,6 +158,33 @@ TEST(ControllerLibrary, IsFilledFromTheWorkingDirectoryOnFirstUse)
             std::_Exit(&qvr::getControllerLibrary() == &qvr::getControllerLibrary() ? count : 99);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+TEST(ControllerLibrary, AMissingOrUnreadableListIsNamedOnStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The run goes on without controllers (status 0 here), but says why once.
+    EXPECT_EXIT(
+        {
+            cScratchDir dir(true);
+            std::_Exit(qvr::getControllerLibrary().count());
+        },
+        ::testing::ExitedWithCode(0),
+        "Assets/Data/cont.txt: cannot be opened \\(No such file or directory\\); animated values keep");
+    for (const char* kind : {"directory", "empty"}) {
+        EXPECT_EXIT(
+            {
+                cScratchDir dir(true);
+                if (std::string(kind) == "directory") {
+                    std::filesystem::create_directories("Assets/Data/cont.txt");
+                } else {
+                    writeFile("Assets/Data/cont.txt", "");
+                }
+                std::_Exit(qvr::getControllerLibrary().count());
+            },
+            ::testing::ExitedWithCode(0), "Assets/Data/cont.txt: cannot be read as a controller list")
+            << kind;
+    }
 }
 
 TEST_F(ControllerList, AnnouncingMoreControllersThanItHoldsFailsAndKeepsThem)

@@ -165,6 +165,43 @@ TEST(TcbController, InnerSegmentsUseNeighbourTangentsWithSpacing)
     expectVec(c.evaluate(4.5f), c.evaluate(4.5f).x, 0, 0);
 }
 
+TEST(TcbController, AKeyAppendedOutOfOrderDoesNotCaptureLaterTimes)
+{
+    // Three keys in order, then one more at time 0 appended at the end of the list.
+    cTcbController ordered;
+    ordered.addKey(key(0, 0, 0, 0));
+    ordered.addKey(key(0.5f, 4, 2, 0));
+    ordered.addKey(key(1, 8, 0, 0));
+    cTcbController appended = ordered;
+    appended.addKey(key(0, -100, -100, -100));
+
+    // Inside the ordered run the pair around the time is the one of the ordered keys. The first
+    // segment has the same neighbours in both; in the last one, the appended key lies earlier in
+    // time and is not taken as the next neighbour.
+    for (float t : {0.0f, 0.1f, 0.25f, 0.49f}) {
+        const cVec3f a = appended.evaluate(t), o = ordered.evaluate(t);
+        expectVec(a, o.x, o.y, o.z);
+    }
+    for (float t : {0.5f, 0.75f, 0.99f}) {
+        const cVec3f a = appended.evaluate(t), o = ordered.evaluate(t);
+        expectVec(a, o.x, o.y, o.z);
+    }
+    // Before the first key: the first key's value; past every key: the last key of the list.
+    expectVec(appended.evaluate(-1), 0, 0, 0);
+    expectVec(appended.evaluate(2), -100, -100, -100);
+    expectVec(appended.evaluate(NAN), 0, 0, 0);
+
+    // Duplicate times in order keep their former meaning: the later of the two starts the segment.
+    cTcbController twin;
+    twin.addKey(key(0, 0, 0, 0));
+    twin.addKey(key(0.5f, 1, 0, 0));
+    twin.addKey(key(0.5f, 3, 0, 0));
+    twin.addKey(key(1, 5, 0, 0));
+    EXPECT_NEAR(twin.evaluate(0.5f).x, 3.0f, 1e-6f);
+    // T1 = ((3 - 1) + (5 - 3)) * 0.5 / 0.5 = 4, T2 = 5 - 3 = 2; at s = 0.5: 1.5 + 2.5 + 0.5 - 0.25.
+    EXPECT_NEAR(twin.evaluate(0.75f).x, 4.25f, 1e-5f);
+}
+
 TEST(Controller, GetKeyTakesTheIndexModulo65536)
 {
     cLinearController c;

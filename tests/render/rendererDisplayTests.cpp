@@ -142,9 +142,16 @@ TEST_F(Renderer, CompileFailuresAreReportedAndDrawingGoesOn)
     cGeometryNode* node = quad();
     node->getMaterial().getShaderState().fragmentModules() = {"broken", "missing"};
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     draw();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("frag prog fail:brokenmissing\n\n"), std::string::npos) << out;
+    // Standard error names the modules and shows the compiler's reason, indented.
+    EXPECT_NE(err.find("cannot open shader module missing.glsl"), std::string::npos) << err;
+    EXPECT_NE(err.find("the fragment stage of broken.glsl, missing.glsl does not compile:\n  "),
+              std::string::npos) << err;
+    EXPECT_NE(err.find("syntax error"), std::string::npos) << err;
 }
 
 TEST_F(Renderer, PngTexturesAreSharedSampledAndReleased)

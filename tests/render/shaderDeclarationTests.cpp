@@ -32,3 +32,10 @@ TEST(ShaderDeclarations, NamesAreReadAsTheRendererAlwaysDid)
     EXPECT_FALSE(isPlainGlslName("x[]"));
     EXPECT_FALSE(isPlainGlslName("x[1"));
 }
+
+TEST(ShaderDeclarations, CompilerLogsAreCutToTheirFirstLines)
+{
+    EXPECT_EQ(firstLogLines("", 8), "");
+    EXPECT_EQ(firstLogLines("0:1(15): error: syntax error\n\n", 8), "  0:1(15): error: syntax error\n");
+    EXPECT_EQ(firstLogLines("a\r\nb\nc\nd", 2), "  a\n  b\n  (2 more lines)\n");
+}

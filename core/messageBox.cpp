@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 namespace qvr {
 
 bool showMessage(const char* text, const char* caption)
@@ -25,6 +27,9 @@ bool askYesNo(const char* text, const char* caption)
     box.buttons = buttons;
     int pressed = kNo;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        // Without a display this is expected and the run says so later; with one, it explains
+        // a run that never asked.
+        std::fprintf(stderr, "\"%s\" could not be asked (%s); answered No\n", text, SDL_GetError());
         return false;
     }
     return pressed == kYes;

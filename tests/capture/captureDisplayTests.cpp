@@ -3,6 +3,7 @@
 #include "resources/cPngLoader.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/testSupport.h"
+#include "tests/support/xSession.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +222,17 @@ TEST(Capture, AnInterruptedVideoLeavesNoFile)
     EXPECT_NE(qvr::test::readFile(scratch.file("err")).find("interrupted"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(video));
     EXPECT_FALSE(std::filesystem::exists(video + ".partial"));
+}
+
+TEST(Look, EveryGuardedMomentLooksAsItsReference)
+{
+    // The frames kept in tests/look/ against what the capture tool renders now; the program
+    // prints every frame, worst first, and leaves the new frames and a review picture of any
+    // difference in the build tree's look/ folder.
+    const std::string command = std::string("'") + QVR_LOOK_CHECK_BIN + "' --capture '" + QVR_CAPTURE_BIN +
+                                "' --run-dir '" + QVR_RUN_DIR + "' --reference '" + QVR_TEST_SOURCE_DIR +
+                                "/look' --out '" + QVR_LOOK_OUT_DIR + "' 2>&1; echo \"status $?\"";
+    const std::string out = qvr::test::shell(command);
+    std::printf("%s\n", out.c_str());
+    EXPECT_EQ(out.substr(out.rfind('\n') + 1), "status 0") << out;
 }

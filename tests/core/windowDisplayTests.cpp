@@ -85,7 +85,8 @@ void expectHealthyRun(const std::map<std::string, std::string>& r)
 TEST(Window, AnsweringNoOpensAWindowAndEscapeEndsTheLoop)
 {
     cProbeRun probe(true);
-    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Escape"));
+    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Escape"))
+        << qvr::test::questionReport() << "probe stderr:\n" << probe.errors();
     const std::string window = mainWindow(probe);
     ASSERT_FALSE(window.empty()) << probe.errors() << shell("xwininfo -root -tree | grep -i quorvane");
     std::this_thread::sleep_for(600ms);
@@ -104,7 +105,8 @@ TEST(Window, AnsweringNoOpensAWindowAndEscapeEndsTheLoop)
 TEST(Window, TheCloseButtonEndsTheLoop)
 {
     cProbeRun probe(true);
-    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Escape"));
+    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Escape"))
+        << qvr::test::questionReport() << "probe stderr:\n" << probe.errors();
     const std::string window = mainWindow(probe);
     ASSERT_FALSE(window.empty()) << probe.errors() << shell("xwininfo -root -tree | grep -i quorvane");
     std::this_thread::sleep_for(400ms);
@@ -116,7 +118,8 @@ TEST(Window, TheCloseButtonEndsTheLoop)
 TEST(Window, AnsweringYesGivesAnExact800x600Fullscreen)
 {
     cProbeRun probe(true);
-    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Return"));
+    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Return"))
+        << qvr::test::questionReport() << "probe stderr:\n" << probe.errors();
     const std::string window = mainWindow(probe);
     ASSERT_FALSE(window.empty()) << probe.errors() << shell("xwininfo -root -tree | grep -i quorvane");
     std::this_thread::sleep_for(400ms);

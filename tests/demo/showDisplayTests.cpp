@@ -116,7 +116,8 @@ TEST(Show, TheWholeShowPlaysWithItsMusicAndEndsBySelf)
                   {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", scratch.file("show.raw")},
                    {"QVR_DEBUG_FRAMES", "1"}},
                   true, scratch.file("show"));
-    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Escape")) << show.errors();
+    ASSERT_TRUE(qvr::test::answerFullscreenQuestion("Escape"))
+        << qvr::test::questionReport() << "program stderr:\n" << show.errors();
 
     ASSERT_EQ(show.wait(280s), 0) << show.errors() << show.output().substr(0, 3000);
     const std::string out = show.output();

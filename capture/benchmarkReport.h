@@ -18,8 +18,20 @@ struct cFrameCost {
     double glFinishMs = 0.0;
 };
 
+//! One measured piece of a profiled frame (a view, a post step, a node within a view).
+struct cProfileCost {
+    int32_t segmentFromMs = 0;
+    std::string label;
+    double ms = 0.0;
+    int64_t vertices = 0;
+    int64_t triangles = 0;
+    int64_t samples = -1;
+    bool isNode = false;
+};
+
 struct cBenchmarkReport {
     std::vector<cFrameCost> frames;
+    std::vector<cProfileCost> profile;
     double startupMs = 0.0;
     long peakRssKb = 0;
     int32_t fromMs = 0;
@@ -29,6 +41,9 @@ struct cBenchmarkReport {
     //! The table, one row per segment in range and one for the whole range.
     std::string table() const;
     std::string json() const;
+    //! Per segment: the median cost of each view and post step, then the heaviest nodes with
+    //! their vertex and triangle counts and the fragments they wrote. Empty without a profile.
+    std::string profileTable(size_t nodesShown = 14) const;
 };
 
 } // namespace capture

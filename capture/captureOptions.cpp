@@ -123,6 +123,10 @@ bool readOption(const std::vector<std::string>& args, size_t& i, cCaptureOptions
         options.hud = true;
         return true;
     }
+    if (name == "--profile") {
+        options.profile = true;
+        return true;
+    }
     if (name == "--help" || name == "-h") {
         options.help = true;
         return true;
@@ -162,6 +166,10 @@ bool parseCaptureOptions(const std::vector<std::string>& args, cCaptureOptions& 
     }
     if (!options.jsonFile.empty() && options.mode != eMode::kBenchmark) {
         error = "--json goes with --benchmark";
+        return false;
+    }
+    if (options.profile && options.mode != eMode::kBenchmark) {
+        error = "--profile goes with --benchmark";
         return false;
     }
     return true;
@@ -209,7 +217,9 @@ const char* captureUsage()
            "  --video FILE.mp4     H.264 video with the music (needs ffmpeg)\n"
            "  --at MS -o FILE.png  the one frame at demo time MS\n"
            "  --sheet FILE.png     thumbnails every --every S seconds (default 10), labelled\n"
-           "  --benchmark          render as fast as possible; per-segment figures (--json FILE)\n"
+           "  --benchmark          render as fast as possible; per-segment figures (--json FILE);\n"
+           "                       with --profile also the cost of every view, post step and the\n"
+           "                       heaviest nodes (GL finished around each: slower frames)\n"
            "  --hud                over any mode: demo time, scene, frame cost and progress\n"
            "defaults: --run-dir . --fps 30 --from 0 --to 184000 --scale 1\n";
 }

@@ -24,6 +24,8 @@ struct cCaptureOptions {
     int32_t sheetEverySeconds = 10;
     //! Draws the heads-up display (time, scene, frame cost, progress) over the frames.
     bool hud = false;
+    //! With the benchmark: the cost of each view, post step and node.
+    bool profile = false;
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "demo/demoState.h"
 #include "demo/timeline.h"
 #include "render/cNullRenderer.h"
+#include "render/cOglRenderer.h"
 #include "render/frameReadback.h"
 #include "resources/cResourceManger.h"
 #include "scene/cScenegraph.h"
@@ -132,8 +133,22 @@ bool runFrame(cRun& run, size_t k, cFrame& frame)
     if (run.options.hud && draw) {
         run.hud.update(run.plan.timesMs[k], run.lastFrameMs);
     }
+    // The profile measures only the frames the benchmark keeps.
+    qvr::cRenderProfile profile;
+    auto* gl = dynamic_cast<qvr::cOglRenderer*>(&qvr::getRenderer());
+    const bool profiled = draw && gl && run.options.profile && run.plan.keep[k];
+    if (profiled) {
+        gl->setProfile(&profile);
+    }
     const auto start = cClock::now();
     demo::updateTimeline();
+    if (profiled) {
+        gl->setProfile(nullptr);
+        const int32_t segment = demo::segmentAt(run.plan.timesMs[k]).fromMs;
+        for (const qvr::cProfileSample& p : profile.samples()) {
+            run.report.profile.push_back({segment, p.label, p.ms, p.vertices, p.triangles, p.samples, p.isNode});
+        }
+    }
     if (!draw) {
         return true;
     }
@@ -196,7 +211,7 @@ int writeReport(cRun& run)
     run.report.fromMs = run.options.fromMs;
     run.report.toMs = run.plan.endMs;
     run.report.fps = run.options.fps;
-    std::printf("%s", run.report.table().c_str());
+    std::printf("%s%s", run.report.table().c_str(), run.report.profileTable().c_str());
     if (!run.options.jsonFile.empty()) {
         std::ofstream json(run.options.jsonFile);
         json << run.report.json();

@@ -52,6 +52,11 @@ void buildExtrusionMesh(int32_t level, float startV, const qvr::cVec3f& startPoi
 //! Sweeps a ring of kTubeSides vertices along spline into mesh, kTubeSegments + 1 rings.
 void buildTube(const qvr::cTcbController& spline, qvr::cGeometryNode& mesh, int32_t level,
                float extra, float startV);
+//! The triangles of a tube mesh (tubes built one after another by buildTube) that the tube
+//! shader can draw at this growth: it discards every fragment whose v lies beyond the growth, so
+//! a segment whose vertices all lie beyond it gives no fragment and is left out. Contiguous runs
+//! are merged; a mesh not laid out as whole tubes gives one range of every triangle.
+std::vector<qvr::cTriangleRange> grownTubeTriangles(const qvr::cGeometryNode& tubes, float growth);
 //! The angle of side j of a tube ring; the side at exactly half a turn is nudged off it.
 float tubeSideAngle(int32_t side);
 //! 1000 points in a 10 x 10 x 10 grid above the scene.

@@ -128,6 +128,41 @@ void addOverlayQuad(cGeometryNode*& out)
     out->getTriangles() = {{0, 1, 3}, {1, 2, 3}};
     graph.getRoot()->addChild(out);
     loadMaterial(out, "Assets/Mat/overlay1.mat");
+    sharedObjects().overlayQuads.push_back(out);
+}
+
+bool isClearOverlay(const cSpatialNode* quad)
+{
+    const cSpatialNode::cMaterialList* materials = const_cast<cSpatialNode*>(quad)->getMaterials();
+    if (!materials || materials->empty()) {
+        return false;
+    }
+    const cMaterial& material = materials->front();
+    if (material.getBlendingState().getMode() != kBlendAlpha || material.getZBufferState().getWrite()) {
+        return false;
+    }
+    const cShaderState& shader = material.getShaderState();
+    const std::vector<std::string>& modules = shader.fragmentModules();
+    const auto endsWith = [](const std::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (modules.empty() || !(endsWith(modules.back(), "/overlay_f") || endsWith(modules.back(), "/tocolor_f"))) {
+        return false;
+    }
+    const auto& floats = shader.fragmentVars().floats;
+    const auto fade = floats.find("fadeToColor");
+    return fade != floats.end() && fade->second.getControllerIndex() < 0 && fade->second.getConstant() <= 0.0f;
+}
+
+void leaveOutClearOverlays()
+{
+    for (cGeometryNode* quad : sharedObjects().overlayQuads) {
+        if (isClearOverlay(quad)) {
+            quad->setTriangleRanges({});
+        } else {
+            quad->clearTriangleRanges();
+        }
+    }
 }
 
 void setFragmentFloat(cSpatialNode* node, const std::string& name, float value)

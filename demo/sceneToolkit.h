@@ -84,8 +84,18 @@ void setSeedProgress(qvr::cSpatialNode* node, int32_t timer, int32_t interval, f
 struct cSharedObjects {
     qvr::cCameraNode* mainCamera = nullptr;
     qvr::cCameraNode* reflectionCamera = nullptr;
+    //! Every quad addOverlayQuad made, for leaveOutClearOverlays.
+    std::vector<qvr::cGeometryNode*> overlayQuads;
 };
 cSharedObjects& sharedObjects();
+
+//! Whether an overlay quad leaves the picture as it is: its material blends by source alpha
+//! without writing depth, and its picture or colour module gives alpha = clamp(fadeToColor) times
+//! something, with a constant fadeToColor of 0 or less.
+bool isClearOverlay(const qvr::cSpatialNode* quad);
+//! Before drawing: every overlay quad that leaves the picture as it is draws no triangle this
+//! frame (a transparent full-screen quad costs as much as a visible one); the others draw whole.
+void leaveOutClearOverlays();
 
 //! Creates the glow pass on the main camera and the post-processing chain, unless the main
 //! camera handle is set already. Returns true when it created them.

@@ -8,6 +8,7 @@
 #include "demo/extrusionScene.h"
 #include "demo/iceTreeScene.h"
 #include "demo/music.h"
+#include "demo/sceneToolkit.h"
 #include "demo/sculptureScene.h"
 #include "demo/snakeCityScene.h"
 #include "demo/titleCityScene.h"
@@ -194,6 +195,7 @@ void updateTimeline()
         }
         current.operations[i].run();
     }
+    leaveOutClearOverlays();
     demoRenderer().drawFrame(demoScenegraph(), 0.0f);
     ++s.frames;
     if (s.debug) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/cFont.h"
+#include "render/cRenderProfile.h"
 #include "render/cRenderer.h"
 
 #include <GL/glew.h>
@@ -93,8 +94,12 @@ public:
     //! Uploads a geometry node's buffers again (into the same slot) after its mesh changed.
     void refreshVertexBuffers(cGeometryNode* node);
 
-    //! Draws a geometry node with the current material.
-    void drawGeometry(cGeometryNode* node, float time);
+    //! Records the cost of every view, post step, overlay and node into profile while set (null:
+    //! no measuring, no extra GL calls).
+    void setProfile(cRenderProfile* profile) { mProfile = profile; }
+
+    //! Draws a geometry node with the current material; ranges (null: all) limit the triangles.
+    void drawGeometry(cGeometryNode* node, float time, const std::vector<cTriangleRange>* ranges = nullptr);
     //! Creates the GL objects of a render target; falls back to a 16-bit depth buffer when the
     //! framebuffer is unsupported with depthFormat.
     cRenderTargetRecord createRenderTarget(const cRenderTarget& target, GLenum depthFormat);
@@ -141,6 +146,8 @@ private:
     GLuint loadDynamicTexture(const cTextureState& state);
     void registerRenderTarget(cRenderTarget& target);
     void drawLink(cSpatialNode* link, float time, int32_t materialIndex, cMaterial* overrideMaterial);
+    //! drawNode measured: its time, vertex and triangle counts and the fragments it wrote.
+    void profileNode(cSpatialNode* node, float time, int32_t materialIndex, cMaterial* overrideMaterial);
     cProgramRecord linkProgram(const cShaderState& state, const std::string& key);
     void uploadCameraUniforms(const cProgramRecord& record, cGeometryNode* node);
 
@@ -164,6 +171,15 @@ private:
     cSystemWrapper* mSystem = nullptr;
     cOverlayValue mTimeValue{0, 0.0f, 0, {}};
     cBlinkClock mBlinkClock;
+
+    // Profiling: the view being drawn and the measuring of one piece.
+    cRenderProfile* mProfile = nullptr;
+    std::string mProfileView;
+    std::map<std::string, int32_t> mProfileLabels;
+    GLuint mSamplesQuery = 0;
+    double profileStart();
+    void profileEnd(double startMs, std::string label, bool isNode, int64_t vertices, int64_t triangles,
+                    bool counted);
 };
 
 } // namespace qvr

@@ -4,6 +4,7 @@
 
 #include <GL/glu.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace qvr {
@@ -29,7 +30,48 @@ cMaterial* materialAt(cSpatialNode::cMaterialList* list, int32_t index)
     return &(*list)[static_cast<size_t>(index)];
 }
 
+// A node's name for the profile: its own, or its material's first fragment module.
+std::string profileName(cSpatialNode* node)
+{
+    if (!node->getName().empty()) {
+        return node->getName();
+    }
+    if (cMaterial* material = materialAt(node->getEffectiveMaterials(), 0)) {
+        const auto& modules = material->getShaderState().fragmentModules();
+        if (!modules.empty()) {
+            const std::string& module = modules.back();
+            return "[" + module.substr(module.rfind('/') + 1) + "]";
+        }
+    }
+    return "[unnamed]";
+}
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
+
+double cOglRenderer::profileStart()
+{
+    glFinish();
+    return nowMs();
+}
+
+void cOglRenderer::profileEnd(double startMs, std::string label, bool isNode, int64_t vertices,
+                              int64_t triangles, bool counted)
+{
+    glFinish();
+    cProfileSample sample{std::move(label), nowMs() - startMs, vertices, triangles, -1, isNode};
+    if (counted) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint passed = 0;
+        glGetQueryObjectuiv(mSamplesQuery, GL_QUERY_RESULT, &passed);
+        sample.samples = passed;
+    }
+    mProfile->add(std::move(sample));
+}
 
 cRenderer& getRenderer()
 {
@@ -135,6 +177,18 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     if (!camera) {
         return;
     }
+    double profiled = 0.0;
+    if (mProfile) {
+        mProfileView = camera->getName().empty() ? "camera" : camera->getName();
+        if (pass && pass->target.kind == kTargetTexture) {
+            mProfileView += " pass " + std::to_string(pass->target.texture.getWidth()) + "x" +
+                            std::to_string(pass->target.texture.getHeight());
+        } else {
+            mProfileView += pass ? " pass on screen" : " screen";
+        }
+        mProfileLabels.clear();
+        profiled = profileStart();
+    }
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -162,9 +216,17 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
         if (pass->target.texture.getType() == kTexture2D) {
             GLint viewport[4];
             glGetIntegerv(GL_VIEWPORT, viewport);
+            double step = mProfile ? profileStart() : 0.0;
             bindRenderTarget(pass->target, GL_TEXTURE_2D);
+            if (mProfile) {
+                profileEnd(step, mProfileView + " / (target bound and cleared)", true, 0, 0, false);
+            }
             drawNodes(true);
+            step = mProfile ? profileStart() : 0.0;
             unbindRenderTarget(pass->target, GL_TEXTURE_2D);
+            if (mProfile) {
+                profileEnd(step, mProfileView + " / (target released, mipmaps)", true, 0, 0, false);
+            }
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         }
     } else if (pass->target.kind == kTargetScreen) {
@@ -177,6 +239,9 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
+    if (mProfile) {
+        profileEnd(profiled, "view " + mProfileView, false, 0, 0, false);
+    }
 }
 
 void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialIndex,
@@ -186,6 +251,10 @@ void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialInde
         return;
     }
     const int32_t type = node->getType();
+    if (mProfile && (type == kNodeLink || type == kNodeGeometry)) {
+        profileNode(node, time, materialIndex, overrideMaterial);
+        return;
+    }
     if (type == kNodeLink) {
         glPushMatrix();
         multiplyNodeTransform(node);
@@ -200,13 +269,60 @@ void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialInde
         glPushMatrix();
         multiplyNodeTransform(node);
         applyMaterial(material, time);
-        drawGeometry(geometry, time);
+        drawGeometry(geometry, time, node->getTriangleRanges());
         glPopMatrix();
     } else if (type == kNodeTrack) {
         glPushMatrix();
         drawTrackEditor(static_cast<cTrackNode*>(node));
         glPopMatrix();
     }
+}
+
+void cOglRenderer::profileNode(cSpatialNode* node, float time, int32_t materialIndex,
+                               cMaterial* overrideMaterial)
+{
+    std::vector<cSpatialNode*> geometries;
+    std::string label = profileName(node);
+    if (node->getType() == kNodeLink) {
+        cSpatialNode* target = static_cast<cLinkNode*>(node)->getLinkTarget();
+        if (!target) {
+            return;
+        }
+        label = "link " + label + " -> " + profileName(target);
+        target->collectByType(kNodeGeometry, geometries);
+        if (target->getType() == kNodeGeometry) {
+            geometries.assign(1, target);
+        }
+    } else {
+        geometries.push_back(node);
+    }
+    // Nodes of the same name in one view are told apart by their order.
+    const int32_t seen = mProfileLabels[label]++;
+    if (seen > 0) {
+        label += " #" + std::to_string(seen + 1);
+    }
+    int64_t vertices = 0, triangles = 0;
+    for (cSpatialNode* g : geometries) {
+        vertices += static_cast<int64_t>(static_cast<cGeometryNode*>(g)->getPositions().size());
+        triangles += static_cast<int64_t>(static_cast<cGeometryNode*>(g)->getTriangles().size());
+    }
+    // What the ranges leave of the triangles.
+    if (const std::vector<cTriangleRange>* ranges = node->getTriangleRanges()) {
+        triangles = 0;
+        for (const cTriangleRange& r : *ranges) {
+            triangles += r.count;
+        }
+    }
+    if (mSamplesQuery == 0) {
+        glGenQueries(1, &mSamplesQuery);
+    }
+    const double start = profileStart();
+    glBeginQuery(GL_SAMPLES_PASSED, mSamplesQuery);
+    cRenderProfile* profile = mProfile;
+    mProfile = nullptr;
+    drawNode(node, time, materialIndex, overrideMaterial);
+    mProfile = profile;
+    profileEnd(start, mProfileView + " / " + label, true, vertices, triangles, true);
 }
 
 void cOglRenderer::drawLink(cSpatialNode* link, float time, int32_t materialIndex,
@@ -238,7 +354,7 @@ void cOglRenderer::drawLink(cSpatialNode* link, float time, int32_t materialInde
             mCurrentMaterial->getPrimitiveState() = own->getPrimitiveState();
         }
         if (mCurrentMaterial) {
-            drawGeometry(geometry, time);
+            drawGeometry(geometry, time, link->getTriangleRanges());
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/cSystemWrapper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qvr {
@@ -65,6 +66,29 @@ GLuint uploadBuffer(GLenum target, const std::vector<T>& values)
     glBufferData(target, static_cast<GLsizeiptr>(values.size() * sizeof(T)),
                  values.empty() ? nullptr : values.data(), GL_STATIC_DRAW);
     return buffer;
+}
+
+// The triangles of ranges in one call, each range kept within the mesh.
+void drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
+                        bool fromBuffer)
+{
+    std::vector<GLsizei> counts;
+    std::vector<const void*> starts;
+    const uint64_t total = triangles.size();
+    for (const cTriangleRange& r : ranges) {
+        if (r.first >= total || r.count == 0) {
+            continue;
+        }
+        const uint64_t count = std::min<uint64_t>(r.count, total - r.first);
+        counts.push_back(static_cast<GLsizei>(count * 3));
+        const size_t offset = static_cast<size_t>(r.first) * sizeof(cTriangle);
+        starts.push_back(fromBuffer ? reinterpret_cast<const void*>(offset)
+                                    : static_cast<const void*>(triangles[r.first].data()));
+    }
+    if (!counts.empty()) {
+        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(),
+                            static_cast<GLsizei>(counts.size()));
+    }
 }
 
 } // namespace
@@ -153,7 +177,7 @@ void cOglRenderer::uploadCameraUniforms(const cProgramRecord& record, cGeometryN
     }
 }
 
-void cOglRenderer::drawGeometry(cGeometryNode* node, float time)
+void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vector<cTriangleRange>* ranges)
 {
     if (!mCurrentMaterial || !node || node->getPositions().empty()) {
         return;
@@ -216,9 +240,13 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time)
         glLineWidth(primitive.getLineWidth().evaluate(time));
         glPointSize(primitive.getPointSize().evaluate(time));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
-        glDrawElements(primitiveMode(primitive.getPrimType()),
-                       static_cast<GLsizei>(node->getTriangles().size() * 3), GL_UNSIGNED_INT,
-                       buffers ? nullptr : node->getTriangles().data());
+        const GLenum mode = primitiveMode(primitive.getPrimType());
+        if (ranges && mode == GL_TRIANGLES) {
+            drawTriangleRanges(*ranges, node->getTriangles(), buffers != nullptr);
+        } else {
+            glDrawElements(mode, static_cast<GLsizei>(node->getTriangles().size() * 3), GL_UNSIGNED_INT,
+                           buffers ? nullptr : node->getTriangles().data());
+        }
     }
 
     glUseProgram(0);
@@ -244,6 +272,7 @@ void cOglRenderer::drawPostProcess(std::vector<cPostProcessStep>& chain,
             continue;
         }
         cPostProcessStep& step = chain[static_cast<size_t>(index)];
+        const double profiled = mProfile ? profileStart() : 0.0;
         const bool intoTexture = step.target.kind == kTargetTexture;
         if (intoTexture) {
             glActiveTexture(GL_TEXTURE0);
@@ -264,6 +293,14 @@ void cOglRenderer::drawPostProcess(std::vector<cPostProcessStep>& chain,
         if (intoTexture) {
             unbindRenderTarget(step.target, GL_TEXTURE_2D);
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+        if (mProfile) {
+            profileEnd(profiled,
+                       "post step " + std::to_string(index) + " " +
+                           (intoTexture ? std::to_string(static_cast<int>(step.width)) + "x" +
+                                              std::to_string(static_cast<int>(step.height))
+                                        : std::string("to screen")),
+                       false, 4, 2, false);
         }
     }
     end2D();

@@ -29,6 +29,12 @@ enum eNodeType : int32_t {
     kNodeParticle = 7,
 };
 
+//! A run of triangles of a mesh: the first one's index and how many.
+struct cTriangleRange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
 class cSpatialNode {
 public:
     using cMaterialList = std::vector<cMaterial>;
@@ -120,6 +126,26 @@ public:
     void markDirty() { mDirty = true; }
     bool hasWorldChanged() const { return mWorldChanged; }
 
+    //! Triangles a geometry node draws of its mesh (a link: of the geometry it shows). A scene that
+    //! knows some triangles leave the picture as it is (its shader discards all their fragments,
+    //! or blends them in with alpha 0) leaves them out this way. Without ranges every triangle is
+    //! drawn; an empty list draws none.
+    void setTriangleRanges(std::vector<cTriangleRange> ranges)
+    {
+        mTriangleRanges = std::move(ranges);
+        mHasTriangleRanges = true;
+    }
+    void clearTriangleRanges()
+    {
+        mTriangleRanges.clear();
+        mHasTriangleRanges = false;
+    }
+    //! The ranges; null when every triangle is drawn.
+    const std::vector<cTriangleRange>* getTriangleRanges() const
+    {
+        return mHasTriangleRanges ? &mTriangleRanges : nullptr;
+    }
+
     //! Local scale; writing it does not mark the node dirty.
     cVec3f scale{1.0f, 1.0f, 1.0f};
 
@@ -131,6 +157,8 @@ private:
     int32_t mId = -1;
     int32_t mParentId = -1;
     std::string mName;
+    std::vector<cTriangleRange> mTriangleRanges;
+    bool mHasTriangleRanges = false;
     cQuaternion mRotation;
     cAnimatableVec3f mPosition;
     cQuaternion mWorldRotation;

@@ -196,3 +196,58 @@ TEST(ExtrusionScene, PicturesTakeTurnsAndTheLastIsLeftFading)
     EXPECT_NEAR(fragmentFloat(s.picture37, "fadeToColor"), 0.89f, 0.02f);
     EXPECT_NEAR(fragmentFloat(s.fadeQuad, "fadeToColor"), 1.0f, 0.02f);
 }
+
+TEST(ExtrusionScene, TubesLeaveOutOnlyTrianglesTheirGrowthDiscards)
+{
+    cDemoWorld world;
+    const cExtrusionScene& s = extrusionScene();
+    const auto& triangles = s.tubes->getTriangles();
+    const auto& v = s.tubes->getVec2Attributes().at("texCoord1");
+    for (float growth : {520.0f, 3000.0f, 9000.0f, 20000.0f}) {
+        const std::vector<cTriangleRange> ranges = grownTubeTriangles(*s.tubes, growth);
+        std::vector<bool> drawn(triangles.size(), false);
+        uint32_t end = 0;
+        for (const cTriangleRange& r : ranges) {
+            ASSERT_GE(r.first, end) << "ranges in order, apart";
+            ASSERT_LE(r.first + r.count, triangles.size());
+            std::fill(drawn.begin() + r.first, drawn.begin() + r.first + r.count, true);
+            end = r.first + r.count + 1;
+        }
+        size_t shown = 0;
+        for (size_t t = 0; t < triangles.size(); ++t) {
+            const float lowest = std::min({v[triangles[t][0]][1], v[triangles[t][1]][1], v[triangles[t][2]][1]});
+            // A triangle with any fragment the shader keeps is drawn; one left out has every
+            // vertex beyond the growth.
+            if (lowest <= growth) {
+                ASSERT_TRUE(drawn[t]) << "triangle " << t << " at growth " << growth;
+            }
+            if (!drawn[t]) {
+                ASSERT_GT(lowest, growth) << "triangle " << t;
+            }
+            shown += drawn[t];
+        }
+        if (growth == 520.0f) {
+            EXPECT_LT(shown, triangles.size() / 10) << "at the smallest growth most of the tree is left out";
+        }
+        if (growth == 20000.0f) {
+            ASSERT_EQ(ranges.size(), 1u);
+            EXPECT_EQ(ranges[0].count, triangles.size());
+        }
+    }
+    // A mesh that is not a row of whole tubes is drawn whole.
+    cGeometryNode odd;
+    odd.getPositions().resize(3);
+    odd.getTriangles().push_back({0, 1, 2});
+    const auto whole = grownTubeTriangles(odd, 0.0f);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].count, 1u);
+
+    // In the tube stretch each copy carries the ranges of its own growth.
+    world.at(148000);
+    updateExtrusionScene(1, 1, 1);
+    for (auto [node, growth] : {std::pair<cSpatialNode*, float>{s.tubes, s.growth0}, {s.linkA, s.growth0},
+                                {s.linkB, s.growth1}, {s.linkC, s.growth2}, {s.linkD, s.growth3}}) {
+        ASSERT_NE(node->getTriangleRanges(), nullptr);
+        EXPECT_EQ(node->getTriangleRanges()->size(), grownTubeTriangles(*s.tubes, growth).size());
+    }
+}

@@ -148,3 +148,44 @@ TEST(SceneToolkitDeathTest, RejectedMeshFileAndMissingNodeEndTheRunNamingThem)
                 ::testing::ExitedWithCode(EXIT_FAILURE), "buildCityBlocks : empty.QVS has no mesh node named \"Box01\"");
     setDemoServices({});
 }
+
+TEST(SceneToolkit, OnlyOverlaysThatLeaveThePictureAsItIsDrawNothing)
+{
+    cDemoWorld world(false);
+    cGeometryNode* picture = nullptr;
+    cGeometryNode* fade = nullptr;
+    addOverlayQuad(picture);
+    addOverlayQuad(fade);
+    loadMaterial(fade, "Assets/Mat/toColor.mat");
+
+    // Alpha 0 through fadeToColor 0 (or below, clamped): nothing to blend in.
+    setFragmentFloat(picture, "fadeToColor", 0.0f);
+    setFragmentFloat(fade, "fadeToColor", -0.5f);
+    leaveOutClearOverlays();
+    ASSERT_NE(picture->getTriangleRanges(), nullptr);
+    EXPECT_TRUE(picture->getTriangleRanges()->empty());
+    ASSERT_NE(fade->getTriangleRanges(), nullptr);
+
+    // The smallest fade shows: drawn whole again.
+    setFragmentFloat(picture, "fadeToColor", 0.001f);
+    leaveOutClearOverlays();
+    EXPECT_EQ(picture->getTriangleRanges(), nullptr);
+    EXPECT_NE(fade->getTriangleRanges(), nullptr);
+
+    // A quad that writes depth, blends otherwise or has another shader changes the frame even
+    // at alpha 0, and one with an animated fade cannot be judged here: all are drawn.
+    setFragmentFloat(picture, "fadeToColor", 0.0f);
+    EXPECT_TRUE(isClearOverlay(picture));
+    picture->getMaterial().getZBufferState().setWrite(true);
+    EXPECT_FALSE(isClearOverlay(picture));
+    picture->getMaterial().getZBufferState().setWrite(false);
+    picture->getMaterial().getBlendingState().setMode(kBlendAdditive);
+    EXPECT_FALSE(isClearOverlay(picture));
+    picture->getMaterial().getBlendingState().setMode(kBlendAlpha);
+    picture->getMaterial().getShaderState().fragmentModules().back() = "Assets/Shaders/splash_f";
+    EXPECT_FALSE(isClearOverlay(picture));
+    picture->getMaterial().getShaderState().fragmentModules().back() = "Assets/Shaders/overlay_f";
+    EXPECT_TRUE(isClearOverlay(picture));
+    picture->getMaterial().getShaderState().fragmentVars().floats["fadeToColor"].setControllerIndex(0);
+    EXPECT_FALSE(isClearOverlay(picture));
+}

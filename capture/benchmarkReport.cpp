@@ -128,8 +128,9 @@ std::string cBenchmarkReport::profileTable(size_t nodesShown) const
     for (const cFrameCost& f : frames) {
         ++frameCounts[f.segmentFromMs];
     }
-    for (const cProfileCost& p : profile) {
-        auto& pieces = segments[p.segmentFromMs];
+    for (const cProfileCost& cost : profile) {
+        const qvr::cProfileSample& p = cost.sample;
+        auto& pieces = segments[cost.segmentFromMs];
         cPiece& piece = pieces[p.label];
         if (piece.ms.empty()) {
             piece.order = pieces.size();

@@ -1,6 +1,8 @@
 // Frame costs of a benchmark capture, per segment of the schedule: a table and a JSON document.
 #pragma once
 
+#include "render/cRenderProfile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,12 +23,7 @@ struct cFrameCost {
 //! One measured piece of a profiled frame (a view, a post step, a node within a view).
 struct cProfileCost {
     int32_t segmentFromMs = 0;
-    std::string label;
-    double ms = 0.0;
-    int64_t vertices = 0;
-    int64_t triangles = 0;
-    int64_t samples = -1;
-    bool isNode = false;
+    qvr::cProfileSample sample;
 };
 
 struct cBenchmarkReport {

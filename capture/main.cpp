@@ -146,7 +146,7 @@ bool runFrame(cRun& run, size_t k, cFrame& frame)
         gl->setProfile(nullptr);
         const int32_t segment = demo::segmentAt(run.plan.timesMs[k]).fromMs;
         for (const qvr::cProfileSample& p : profile.samples()) {
-            run.report.profile.push_back({segment, p.label, p.ms, p.vertices, p.triangles, p.samples, p.isNode});
+            run.report.profile.push_back({segment, p});
         }
     }
     if (!draw) {

@@ -96,42 +96,49 @@ std::string moduleFiles(const std::vector<std::string>& modules)
     return files;
 }
 
-// Reports a failed compile on standard output with the shader's log, and on standard error the
-// modules and the first lines of the log, so the author sees why; the program goes on.
-void reportCompile(GLuint shader, const char* stage, const std::string& key,
-                   const std::vector<std::string>& modules)
+// Whether a shader's or program's status query says it failed; log then holds its info log.
+template <typename Query, typename GetLog>
+bool failed(GLuint object, GLenum status, Query query, GetLog getLog, std::string& log)
 {
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) {
-        return;
+    GLint ok = GL_FALSE;
+    query(object, status, &ok);
+    if (ok == GL_TRUE) {
+        return false;
     }
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    query(object, GL_INFO_LOG_LENGTH, &length);
+    log.assign(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
     log.resize(std::strlen(log.c_str()));
+    return true;
+}
+
+// Reports a failed compile on standard output with the shader's log, and on standard error the
+// modules and the first lines of the log, so the author sees why; the program goes on. True when
+// the stage compiled.
+bool reportCompile(GLuint shader, const char* stage, const std::string& key,
+                   const std::vector<std::string>& modules)
+{
+    std::string log;
+    if (!failed(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log)) {
+        return true;
+    }
     std::printf("%s prog fail:%s\n\n%s\n\n", stage, key.c_str(), log.c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "cOglRenderer: the %s stage of %s does not compile:\n%s",
                  std::strcmp(stage, "vert") == 0 ? "vertex" : "fragment", moduleFiles(modules).c_str(),
                  firstLogLines(log, kLogLinesShown).c_str());
+    return false;
 }
 
 // A program whose stages compiled but do not link together (a varying one stage lacks, say):
 // the modules and the first lines of the linker's log on standard error.
 void reportLink(GLuint program, const cShaderState& state)
 {
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE) {
+    std::string log;
+    if (!failed(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log)) {
         return;
     }
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    log.resize(std::strlen(log.c_str()));
     std::fprintf(stderr, "cOglRenderer: the program of %s with %s does not link:\n%s",
                  moduleFiles(state.vertexModules()).c_str(), moduleFiles(state.fragmentModules()).c_str(),
                  firstLogLines(log, kLogLinesShown).c_str());
@@ -184,14 +191,16 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
     const GLuint fragment = compileStage(
         GL_FRAGMENT_SHADER,
         readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr));
-    reportCompile(vertex, "vert", key, state.vertexModules());
-    reportCompile(fragment, "frag", key, state.fragmentModules());
+    const bool vertexCompiled = reportCompile(vertex, "vert", key, state.vertexModules());
+    const bool fragmentCompiled = reportCompile(fragment, "frag", key, state.fragmentModules());
 
     record.program = glCreateProgram();
     glAttachShader(record.program, vertex);
     glAttachShader(record.program, fragment);
     glLinkProgram(record.program);
-    reportLink(record.program, state);
+    if (vertexCompiled && fragmentCompiled) {
+        reportLink(record.program, state);
+    }
     // The program keeps what it needs; the shader objects can go.
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -139,7 +139,12 @@ TEST(Show, TheWholeShowPlaysWithItsMusicAndEndsBySelf)
     EXPECT_GT(audio.peak, 3000);
     const double soundStartMs = static_cast<double>(music) + audio.firstSound * 1000.0 / 44100.0;
     EXPECT_LT(std::fabs(soundStartMs - static_cast<double>(firstFrame)), 500.0);
-    EXPECT_GT(audio.frames, 180u * 44100u);
+    // SDL's disk driver sleeps a whole buffer's length after mixing and writing each buffer, so
+    // it falls behind real time by what the mixing and the wait for a core take; with both cores
+    // drawing (this run and the silent one) that was up to 4 % here. The music must still have
+    // played on to near its end: more than 170 of its 184 seconds.
+    std::printf("sound captured: %.1f s\n", static_cast<double>(audio.frames) / 44100.0);
+    EXPECT_GT(audio.frames, 170u * 44100u);
 
     ASSERT_EQ(silent.wait(60s), 0) << silent.errors();
     const std::string silentErr = silent.errors();

@@ -1,6 +1,8 @@
 // Line reading for the engine's text files.
 #include "core/textUtil.h"
 
+#include <charconv>
+
 namespace qvr {
 
 void stripCarriageReturn(std::string& text)
@@ -47,6 +49,112 @@ bool readLabeledName(std::istream& in, std::string& target)
         target = name;
     }
     return in.good();
+}
+
+namespace {
+
+// What the stream's sentry does before a number: fail a stream that is not good, skip
+// whitespace, and mark the end (eof and fail) when only whitespace was left. The next character,
+// or eof.
+int skipSpace(std::istream& in)
+{
+    if (!in.good()) {
+        in.setstate(std::ios::failbit);
+        return std::char_traits<char>::eof();
+    }
+    std::streambuf* buffer = in.rdbuf();
+    int next = buffer->sgetc();
+    while (next == ' ' || next == '\n' || next == '\t' || next == '\r' || next == '\v' || next == '\f') {
+        next = buffer->snextc();
+    }
+    if (next == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+    }
+    return next;
+}
+
+} // namespace
+
+bool readIndex(std::istream& in, uint32_t& value)
+{
+    const int first = skipSpace(in);
+    if (first == std::char_traits<char>::eof()) {
+        return false;
+    }
+    if (first < '0' || first > '9') {
+        // Signs and anything else exactly as the stream takes them.
+        return static_cast<bool>(in >> value);
+    }
+    std::streambuf* buffer = in.rdbuf();
+    char text[24];
+    size_t length = 0;
+    int next = first;
+    bool tooLong = false;
+    while (next >= '0' && next <= '9') {
+        if (length < sizeof text) {
+            text[length++] = static_cast<char>(next);
+        } else {
+            tooLong = true;
+        }
+        next = buffer->snextc();
+    }
+    if (next == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit);
+    }
+    uint32_t parsed = 0;
+    const auto [end, error] = std::from_chars(text, text + length, parsed);
+    if (tooLong || error != std::errc() || end != text + length) {
+        value = std::numeric_limits<uint32_t>::max();
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool readFloat(std::istream& in, float& value)
+{
+    if (skipSpace(in) == std::char_traits<char>::eof()) {
+        return false;
+    }
+    std::streambuf* buffer = in.rdbuf();
+    // The longest text a float needs, with room to spare; longer text is not a number we wrote.
+    char text[64];
+    size_t length = 0;
+    bool digits = false, point = false, exponent = false;
+    int next = buffer->sgetc();
+    while (next != std::char_traits<char>::eof() && length < sizeof text) {
+        const char c = static_cast<char>(next);
+        const char previous = length > 0 ? text[length - 1] : '\0';
+        const bool sign = (c == '+' || c == '-') && (length == 0 || previous == 'e' || previous == 'E');
+        const bool digit = c >= '0' && c <= '9';
+        const bool dot = c == '.' && !point && !exponent;
+        const bool e = (c == 'e' || c == 'E') && digits && !exponent;
+        if (!(sign || digit || dot || e)) {
+            break;
+        }
+        digits = digits || digit;
+        point = point || dot;
+        exponent = exponent || e;
+        text[length++] = c;
+        next = buffer->snextc();
+    }
+    if (next == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit);
+    }
+    const char* first = text;
+    if (length > 0 && text[0] == '+') {
+        ++first;  // from_chars takes no plus sign
+    }
+    float parsed = 0.0f;
+    const auto [end, error] = std::from_chars(first, text + length, parsed);
+    if (!digits || error != std::errc() || end != text + length) {
+        value = 0.0f;
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    value = parsed;
+    return true;
 }
 
 } // namespace qvr

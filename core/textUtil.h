@@ -2,6 +2,7 @@
 // ':' that is skipped unread, then a value taken with the stream's extractors.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -39,6 +40,16 @@ bool readLabeled(std::istream& in, T& target)
     }
     return in.good();
 }
+
+//! Reads one float as `in >> value` does: leading whitespace skipped, an optional sign, digits with
+//! at most one point, an optional exponent; failbit when no number stands there (eofbit when the
+//! number ends the stream). Without the stream's number parsing, which allocates a string for each
+//! number: the mesh files hold millions of them.
+bool readFloat(std::istream& in, float& value);
+
+//! Reads one unsigned 32-bit number as `in >> value` does (a number too large: the largest value
+//! and failbit), digits without the stream's number parsing.
+bool readIndex(std::istream& in, uint32_t& value);
 
 //! skipLabel, then the rest of the line taken whole (blanks included, one trailing '\r' dropped).
 //! The target changes only when a line could be read.

@@ -56,7 +56,7 @@ bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
     mPositions.clear();
     for (int32_t i = 0; i < count && !in.fail(); ++i) {
         cVec3f p;
-        if (in >> p) {
+        if (readFloat(in, p.x) && readFloat(in, p.y) && readFloat(in, p.z)) {
             mPositions.push_back(p);
         }
     }
@@ -75,20 +75,20 @@ bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
         skipLineEnd(in);
         if (kind == 1) {
             float ignored = 0.0f;
-            for (int32_t i = 0; i < count && in >> ignored; ++i) {
+            for (int32_t i = 0; i < count && readFloat(in, ignored); ++i) {
             }
         } else if (kind == 2) {
             cVec2Array& values = mVec2[name];
             values.clear();
             std::array<float, 2> v{};
-            for (int32_t i = 0; i < count && in >> v[0] >> v[1]; ++i) {
+            for (int32_t i = 0; i < count && readFloat(in, v[0]) && readFloat(in, v[1]); ++i) {
                 values.push_back(v);
             }
         } else if (kind == 3) {
             cVec3Array& values = mVec3[name];
             values.clear();
             cVec3f v;
-            for (int32_t i = 0; i < count && in >> v; ++i) {
+            for (int32_t i = 0; i < count && readFloat(in, v.x) && readFloat(in, v.y) && readFloat(in, v.z); ++i) {
                 values.push_back(v);
             }
         }
@@ -104,7 +104,7 @@ bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
     mTriangles.clear();
     for (int32_t i = 0; i < triangles && !in.fail(); ++i) {
         cTriangle t{};
-        if (in >> t[0] >> t[1] >> t[2]) {
+        if (readIndex(in, t[0]) && readIndex(in, t[1]) && readIndex(in, t[2])) {
             mTriangles.push_back(t);
         }
     }

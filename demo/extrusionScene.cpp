@@ -111,46 +111,68 @@ cExtrusionScene& extrusionScene()
     return scene;
 }
 
-std::vector<cTriangleRange> grownTubeTriangles(const cGeometryNode& tubes, float growth)
-{
-    constexpr uint32_t kRing = kTubeSides;
-    constexpr uint32_t kTubeVertices = (kTubeSegments + 1) * kRing;
-    constexpr uint32_t kSegmentTriangles = 2 * kRing;
-    constexpr uint32_t kTubeTriangles = (kTubeSegments - 1) * kSegmentTriangles;
-    // Beyond the growth by more than this, a vertex's v stays beyond it through any rounding of
-    // the interpolation.
-    constexpr float kMargin = 1.0f;
+namespace {
 
+constexpr uint32_t kTubeVertices = (kTubeSegments + 1) * kTubeSides;
+constexpr uint32_t kSegmentTriangles = 2 * kTubeSides;
+constexpr uint32_t kTubeTriangles = (kTubeSegments - 1) * kSegmentTriangles;
+
+} // namespace
+
+std::vector<float> tubeSegmentLowest(const cGeometryNode& tubes)
+{
     const auto uv = tubes.getVec2Attributes().find("texCoord1");
     const size_t vertices = tubes.getPositions().size();
     const size_t tubeCount = vertices / kTubeVertices;
-    std::vector<cTriangleRange> ranges;
     if (uv == tubes.getVec2Attributes().end() || uv->second.size() < vertices || vertices % kTubeVertices != 0 ||
         tubes.getTriangles().size() != tubeCount * kTubeTriangles) {
-        ranges.push_back({0, static_cast<uint32_t>(tubes.getTriangles().size())});
-        return ranges;
+        return {};
     }
     const cVec2Array& v = uv->second;
+    std::vector<float> lowest;
+    lowest.reserve(tubeCount * (kTubeSegments - 1));
     for (uint32_t tube = 0; tube < tubeCount; ++tube) {
         for (uint32_t segment = 0; segment + 1 < kTubeSegments; ++segment) {
             // The lowest v of the segment's two rings.
-            const uint32_t ring = tube * kTubeVertices + segment * kRing;
-            float lowest = v[ring][1];
-            for (uint32_t k = 0; k < 2 * kRing; ++k) {
-                lowest = std::min(lowest, v[ring + k][1]);
+            const uint32_t ring = tube * kTubeVertices + segment * kTubeSides;
+            float least = v[ring][1];
+            for (uint32_t k = 1; k < 2 * kTubeSides; ++k) {
+                least = std::min(least, v[ring + k][1]);
             }
-            if (!(lowest <= growth + kMargin)) {
-                continue;
-            }
-            const uint32_t first = tube * kTubeTriangles + segment * kSegmentTriangles;
-            if (!ranges.empty() && ranges.back().first + ranges.back().count == first) {
-                ranges.back().count += kSegmentTriangles;
-            } else {
-                ranges.push_back({first, kSegmentTriangles});
-            }
+            lowest.push_back(least);
+        }
+    }
+    return lowest;
+}
+
+std::vector<cTriangleRange> grownTubeTriangles(const std::vector<float>& segmentLowest, float growth)
+{
+    // Beyond the growth by more than this, a vertex's v stays beyond it through any rounding of
+    // the interpolation.
+    constexpr float kMargin = 1.0f;
+    std::vector<cTriangleRange> ranges;
+    for (size_t segment = 0; segment < segmentLowest.size(); ++segment) {
+        if (!(segmentLowest[segment] <= growth + kMargin)) {
+            continue;
+        }
+        // Segments are numbered along each tube and tube after tube, as the triangles are.
+        const uint32_t first = static_cast<uint32_t>(segment) * kSegmentTriangles;
+        if (!ranges.empty() && ranges.back().first + ranges.back().count == first) {
+            ranges.back().count += kSegmentTriangles;
+        } else {
+            ranges.push_back({first, kSegmentTriangles});
         }
     }
     return ranges;
+}
+
+std::vector<cTriangleRange> grownTubeTriangles(const cGeometryNode& tubes, float growth)
+{
+    const std::vector<float> lowest = tubeSegmentLowest(tubes);
+    if (lowest.empty()) {
+        return {{0, static_cast<uint32_t>(tubes.getTriangles().size())}};
+    }
+    return grownTubeTriangles(lowest, growth);
 }
 
 float tubeSideAngle(int32_t side)
@@ -369,12 +391,15 @@ void updateExtrusionScene(int32_t rainOn, int32_t tubesOn, int32_t cloudOn)
     setVertexFloat(s.linkD, "anim", s.growth3);
     if (tubesOn != 0) {
         // Each copy draws only what its growth shows; linkA shares the tree's own material.
-        const std::vector<cTriangleRange> grown0 = grownTubeTriangles(*s.tubes, s.growth0);
+        if (s.segmentLowest.empty()) {
+            s.segmentLowest = tubeSegmentLowest(*s.tubes);
+        }
+        const std::vector<cTriangleRange> grown0 = grownTubeTriangles(s.segmentLowest, s.growth0);
         s.tubes->setTriangleRanges(grown0);
         s.linkA->setTriangleRanges(grown0);
-        s.linkB->setTriangleRanges(grownTubeTriangles(*s.tubes, s.growth1));
-        s.linkC->setTriangleRanges(grownTubeTriangles(*s.tubes, s.growth2));
-        s.linkD->setTriangleRanges(grownTubeTriangles(*s.tubes, s.growth3));
+        s.linkB->setTriangleRanges(grownTubeTriangles(s.segmentLowest, s.growth1));
+        s.linkC->setTriangleRanges(grownTubeTriangles(s.segmentLowest, s.growth2));
+        s.linkD->setTriangleRanges(grownTubeTriangles(s.segmentLowest, s.growth3));
     }
     aimExtrusionCamera(s);
 

@@ -7,6 +7,8 @@
 #include "scene/cGeometryNode.h"
 #include "scene/cLinkNode.h"
 
+#include <vector>
+
 namespace demo {
 
 //! Rings per tube are kTubeSegments + 1, each of kTubeSides vertices.
@@ -41,6 +43,8 @@ struct cExtrusionScene {
     int32_t ringInterval = 200;
     float ringToSeed = 1.0f;
     float ringFromSeed = 0.0f;
+    //! The tube mesh's lowest v per segment, taken on the first frame that shows the tubes.
+    std::vector<float> segmentLowest;
 };
 cExtrusionScene& extrusionScene();
 
@@ -57,6 +61,10 @@ void buildTube(const qvr::cTcbController& spline, qvr::cGeometryNode& mesh, int3
 //! a segment whose vertices all lie beyond it gives no fragment and is left out. Contiguous runs
 //! are merged; a mesh not laid out as whole tubes gives one range of every triangle.
 std::vector<qvr::cTriangleRange> grownTubeTriangles(const qvr::cGeometryNode& tubes, float growth);
+//! The same from the lowest v of every segment (tubeSegmentLowest), which never changes.
+std::vector<qvr::cTriangleRange> grownTubeTriangles(const std::vector<float>& segmentLowest, float growth);
+//! The lowest v of every tube segment, tube after tube; empty for a mesh not laid out as whole tubes.
+std::vector<float> tubeSegmentLowest(const qvr::cGeometryNode& tubes);
 //! The angle of side j of a tube ring; the side at exactly half a turn is nudged off it.
 float tubeSideAngle(int32_t side);
 //! 1000 points in a 10 x 10 x 10 grid above the scene.

@@ -289,9 +289,11 @@ void cOglRenderer::profileNode(cSpatialNode* node, float time, int32_t materialI
             return;
         }
         label = "link " + label + " -> " + profileName(target);
-        target->collectByType(kNodeGeometry, geometries);
+        // What drawLink draws: the target itself when it is geometry, else its geometry nodes.
         if (target->getType() == kNodeGeometry) {
-            geometries.assign(1, target);
+            geometries.push_back(target);
+        } else {
+            target->collectByType(kNodeGeometry, geometries);
         }
     } else {
         geometries.push_back(node);

@@ -27,8 +27,11 @@ while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
 done
 # The whole suite, as a developer runs it under one X server: plain ctest, the tests without a
 # display included (they must not notice the server), the display tests one at a time.
+# -noreset: by default the server resets whenever its last client leaves, and a connection made
+# during that reset is dropped (about one in six made at once fail); a test's question box or
+# window opening just after the helper tools disconnect would then never appear.
 qvr_log "The whole suite under Xvfb :$display"
-xvfb-run -n "$display" -e "$QVR_ROOT/build/xvfb.log" -s "-screen 0 800x600x24" \
+xvfb-run -n "$display" -e "$QVR_ROOT/build/xvfb.log" -s "-screen 0 800x600x24 -noreset" \
     ctest --test-dir "$QVR_ROOT/build" --output-on-failure --no-tests=ignore
 
 qvr_log "Tests without a display, sanitizer build"

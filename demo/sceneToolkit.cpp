@@ -223,6 +223,13 @@ cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const cha
     if (scaled) {
         scaleBy(water, 40.0f);
     }
+    // The water stages move no vertex, so a draw may leave out the parts of the plane outside
+    // the view: runs of 17 quads, fifteen to a row of the 255-quad grid.
+    std::vector<cSpatialNode*> meshes;
+    water->collectByType(kNodeGeometry, meshes);
+    for (cSpatialNode* mesh : meshes) {
+        static_cast<cGeometryNode*>(mesh)->buildCullingChunks(34);
+    }
     return water;
 }
 

@@ -91,6 +91,30 @@ void drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::ve
     }
 }
 
+uint32_t triangleCount(const cGeometryNode& node)
+{
+    return static_cast<uint32_t>(std::min<size_t>(node.getTriangles().size(), UINT32_MAX));
+}
+
+// Chunks are used only while they still cover the mesh's triangles exactly.
+bool culledByChunks(const cGeometryNode& node)
+{
+    const std::vector<cTriangleChunk>& chunks = node.getCullingChunks();
+    return !chunks.empty() && uint64_t{chunks.back().first} + chunks.back().count == node.getTriangles().size();
+}
+
+// The view volume in the space of the vertices about to be drawn: projection * modelview as the
+// vertex stage sees them.
+cViewVolume currentViewVolume()
+{
+    cMatrix4f projection;
+    cMatrix4f modelview;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.value);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.value);
+    const cMatrix4f clip = projection.multiply(modelview);
+    return cViewVolume::fromClipMatrix(clip.value);
+}
+
 } // namespace
 
 void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNode* node)
@@ -241,7 +265,11 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vect
         glPointSize(primitive.getPointSize().evaluate(time));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
         const GLenum mode = primitiveMode(primitive.getPrimType());
-        if (ranges && mode == GL_TRIANGLES) {
+        if (mode == GL_TRIANGLES && culledByChunks(*node)) {
+            drawTriangleRanges(visibleTriangleRanges(node->getCullingChunks(), ranges, triangleCount(*node),
+                                                     currentViewVolume()),
+                               node->getTriangles(), buffers != nullptr);
+        } else if (ranges && mode == GL_TRIANGLES) {
             drawTriangleRanges(*ranges, node->getTriangles(), buffers != nullptr);
         } else {
             glDrawElements(mode, static_cast<GLsizei>(node->getTriangles().size() * 3), GL_UNSIGNED_INT,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/cSpatialNode.h"
+#include "scene/triangleChunks.h"
 
 #include <array>
 #include <map>
@@ -44,6 +45,14 @@ public:
     std::map<std::string, cVec4Array>& getVec4Attributes() { return mVec4; }
     const std::map<std::string, cVec4Array>& getVec4Attributes() const { return mVec4; }
 
+    //! Splits the triangles into runs with bounding spheres so that a draw can leave out the runs
+    //! outside the view. Only for a mesh whose vertex stage leaves every vertex where its position
+    //! says (placed by the node and camera matrices alone), and only once the mesh is final: the
+    //! spheres are not updated when it changes.
+    void buildCullingChunks(uint32_t trianglesPerChunk) { mChunks = buildTriangleChunks(*this, trianglesPerChunk); }
+    //! Empty unless buildCullingChunks was called (and the mesh had valid triangles).
+    const std::vector<cTriangleChunk>& getCullingChunks() const { return mChunks; }
+
     const cVec3f& getBoundsCentre() const { return mBoundsCentre; }
     float getBoundsRadius() const { return mBoundsRadius; }
     //! The renderer's buffer set for this node; -1 until the renderer makes it.
@@ -60,6 +69,7 @@ private:
     std::map<std::string, cVec3Array> mVec3;
     std::map<std::string, cVec2Array> mVec2;
     std::map<std::string, cVec4Array> mVec4;
+    std::vector<cTriangleChunk> mChunks;
     cVec3f mBoundsCentre;
     float mBoundsRadius = 0.0f;
     int32_t mVertexBufferSlot = -1;

@@ -78,7 +78,7 @@ cGeometryNode* buildMesh(cScenegraph& graph)
     }
     mesh->computeBounds();
     cMaterial& m = mesh->getMaterial();
-    m.getPrimitiveState().setCullMode(2);
+    m.getPrimitiveState().setCullMode(kCullNone);
     m.getShaderState().vertexModules() = {"bench_wave"};
     m.getShaderState().fragmentModules() = {"bench_light"};
     m.getShaderState().vertexVars().floats["phase"] = cAnimatableFloat(1.0f);
@@ -94,7 +94,7 @@ cRenderPass texturePass(cSpatialNode* include, int32_t size, bool mainOnly)
     pass.mainCameraOnly = mainOnly;
     pass.target.kind = kTargetTexture;
     pass.target.texture.setSize(size, size);
-    pass.target.texture.setFilter(1);
+    pass.target.texture.setFilter(kFilterLinear);
     return pass;
 }
 
@@ -121,7 +121,7 @@ void buildScene(cScenegraph& graph)
         step.material.getZBufferState().setTest(false);
         step.target.kind = i < 3 ? kTargetTexture : kTargetScreen;
         step.target.texture.setSize(128, 128);
-        step.target.texture.setFilter(1);
+        step.target.texture.setFilter(kFilterLinear);
     }
     chain[3].material.getBlendingState().setMode(kBlendAdditive);
     graph.getPostProcessSteps() = {0, 1, 2, 1, 2, 1, 2, 1, 3};

@@ -23,7 +23,7 @@ std::string module(const std::string& name)
 cMaterial screenMaterial(const std::string& vertex, const std::string& fragment, int32_t blending)
 {
     cMaterial m;
-    m.getPrimitiveState().setCullMode(2);
+    m.getPrimitiveState().setCullMode(kCullNone);
     m.getBlendingState().setMode(blending);
     m.getZBufferState().setTest(false);
     m.getZBufferState().setWrite(false);
@@ -37,7 +37,7 @@ void useTexture(cMaterial& m, int32_t unit, int32_t source, int32_t id)
     cTextureState& t = m.getTextureState(unit);
     t.setSource(source);
     t.setType(kTexture2D);
-    t.setFilter(1);
+    t.setFilter(kFilterLinear);
     t.setUnit(unit);
     t.setTextureId(id);
 }
@@ -67,7 +67,7 @@ constexpr int32_t kReflectionTarget = 4;
 cMaterial sceneMaterial(const std::string& vertex, const std::string& fragment)
 {
     cMaterial m;
-    m.getPrimitiveState().setCullMode(2);
+    m.getPrimitiveState().setCullMode(kCullNone);
     m.getShaderState().vertexModules() = {module("lib_v"), module(vertex)};
     m.getShaderState().fragmentModules() = {module("lib_f"), module(fragment)};
     return m;

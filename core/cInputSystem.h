@@ -24,6 +24,23 @@ enum eInputKey : int32_t {
     kKeyF3,
 };
 
+//! The twelve button slots the input system samples into. The numbering is the slots' own, not
+//! the keys' (Space is slot 6 while kKeySpace is 4): queries take this type so that a key cannot
+//! be passed where a slot is meant. Slot 10 has no key.
+enum class eButton : int32_t {
+    kLeft = 0,
+    kRight = 1,
+    kUp = 2,
+    kDown = 3,
+    k2 = 4,
+    k3 = 5,
+    kSpace = 6,
+    kZ = 7,
+    kF1 = 8,
+    kX = 9,
+    kF3 = 11,
+};
+
 //! Where key states come from.
 class cKeySource {
 public:
@@ -40,14 +57,15 @@ public:
     //! Takes one sample of all buttons; Escape down ends the process with exit status 1.
     virtual void poll() = 0;
 
-    //! Down at this frame's sample; slots outside 0..11 are never down.
-    bool isDown(int32_t slot) const { return valid(slot) && mCurrent[slot] != 0; }
+    //! Down at this frame's sample; a value outside the twelve slots is never down.
+    bool isDown(eButton button) const { return valid(button) && mCurrent[slot(button)] != 0; }
     //! Down at the sample before.
-    bool wasDown(int32_t slot) const { return valid(slot) && mPrevious[slot] != 0; }
-    bool justPressed(int32_t slot) const { return isDown(slot) && !wasDown(slot); }
+    bool wasDown(eButton button) const { return valid(button) && mPrevious[slot(button)] != 0; }
+    bool justPressed(eButton button) const { return isDown(button) && !wasDown(button); }
 
 protected:
-    static bool valid(int32_t slot) { return slot >= 0 && slot < kSlots; }
+    static int32_t slot(eButton button) { return static_cast<int32_t>(button); }
+    static bool valid(eButton button) { return slot(button) >= 0 && slot(button) < kSlots; }
 
     uint8_t mCurrent[kSlots] = {};
     uint8_t mPrevious[kSlots] = {};

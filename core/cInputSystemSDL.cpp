@@ -12,18 +12,25 @@ namespace {
 
 struct cKeyBinding {
     eInputKey key;
-    int32_t slot;          // -1: not a button
+    bool isButton;         // Escape is not: it ends the run
+    eButton button;
     SDL_Scancode scancode;
 };
 
 // In the order keys are queried; Escape ends the sample where it comes.
 const cKeyBinding kBindings[] = {
-    {kKeyLeft, 0, SDL_SCANCODE_LEFT},   {kKeyRight, 1, SDL_SCANCODE_RIGHT},
-    {kKeyUp, 2, SDL_SCANCODE_UP},       {kKeyDown, 3, SDL_SCANCODE_DOWN},
-    {kKeySpace, 6, SDL_SCANCODE_SPACE}, {kKeyZ, 7, SDL_SCANCODE_Z},
-    {kKeyEscape, -1, SDL_SCANCODE_ESCAPE}, {kKeyX, 9, SDL_SCANCODE_X},
-    {kKey2, 4, SDL_SCANCODE_2},         {kKey3, 5, SDL_SCANCODE_3},
-    {kKeyF1, 8, SDL_SCANCODE_F1},       {kKeyF3, 11, SDL_SCANCODE_F3},
+    {kKeyLeft, true, eButton::kLeft, SDL_SCANCODE_LEFT},
+    {kKeyRight, true, eButton::kRight, SDL_SCANCODE_RIGHT},
+    {kKeyUp, true, eButton::kUp, SDL_SCANCODE_UP},
+    {kKeyDown, true, eButton::kDown, SDL_SCANCODE_DOWN},
+    {kKeySpace, true, eButton::kSpace, SDL_SCANCODE_SPACE},
+    {kKeyZ, true, eButton::kZ, SDL_SCANCODE_Z},
+    {kKeyEscape, false, eButton::kLeft, SDL_SCANCODE_ESCAPE},
+    {kKeyX, true, eButton::kX, SDL_SCANCODE_X},
+    {kKey2, true, eButton::k2, SDL_SCANCODE_2},
+    {kKey3, true, eButton::k3, SDL_SCANCODE_3},
+    {kKeyF1, true, eButton::kF1, SDL_SCANCODE_F1},
+    {kKeyF3, true, eButton::kF3, SDL_SCANCODE_F3},
 };
 
 std::array<bool, SDL_NUM_SCANCODES>& keyLatch()
@@ -72,10 +79,10 @@ void cInputSystemSDL::poll()
         if (!mSource->queryKey(binding.key)) {
             continue;
         }
-        if (binding.key == kKeyEscape) {
+        if (!binding.isButton) {
             std::exit(1);
         }
-        mCurrent[binding.slot] = 1;
+        mCurrent[slot(binding.button)] = 1;
     }
 }
 

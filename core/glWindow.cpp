@@ -8,7 +8,6 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <SDL.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,18 +68,6 @@ void keepGlDriverMapped()
     }
 }
 #endif
-
-// A software GL driver allocates and frees vertex buffers of several megabytes on every draw.
-// By default the C library hands such blocks back to the system when they are freed, and the
-// next draw then pays again for fresh, zeroed pages (a tenth of a frame in the tube tree). Kept
-// in the process, they are reused; the peak size is the same.
-void keepFreedMemoryInProcess()
-{
-#ifdef M_TRIM_THRESHOLD
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-#endif
-}
 
 bool initVideo()
 {
@@ -228,7 +215,6 @@ bool createGlWindow(int32_t width, int32_t height, const char* title, bool fulls
 bool createGlContext()
 {
     cWindowState& state = windowState();
-    keepFreedMemoryInProcess();
     state.context = SDL_GL_CreateContext(state.window);
     if (!state.context) {
         releaseGlContext();

@@ -88,6 +88,24 @@ cCorridorScene& corridorScene()
     return scene;
 }
 
+void announceSweepBuilt()
+{
+    std::printf("dude\n");
+}
+
+void announceCorridorBuilt()
+{
+    std::printf("all should be good\n");
+}
+
+void listRibbonVertices(const cGeometryNode& ribbons)
+{
+    for (const cVec3f& p : ribbons.getPositions()) {
+        std::printf("%g %g %g\n", p.x, p.y, p.z);
+    }
+    std::fflush(stdout);
+}
+
 void buildSweep(int32_t profileSamples, int32_t pathSteps, const cVec3f& startDirection,
                 cGeometryNode& mesh, const cVec3f& firstProfileNormal, bool closed)
 {
@@ -104,7 +122,7 @@ void buildSweep(int32_t profileSamples, int32_t pathSteps, const cVec3f& startDi
             normals.push_back(perpendicularOf(edge.normalized()).scaled(-1.0f));
         }
     }
-    std::printf("dude\n");
+    announceSweepBuilt();
 
     cVec3Array& tangents = mesh.getVec3Attributes()["tangent"];
     cVec3Array& meshNormals = mesh.getVec3Attributes()["normals"];
@@ -247,14 +265,11 @@ void buildCorridorScene()
     graph.getRoot()->addChild(s.corridor);
     buildSplash(s.leftRail, s.splashLeft);
     buildSplash(s.rightRail, s.splashRight);
-    std::printf("all should be good\n");
+    announceCorridorBuilt();
 
     addWaterCreaks(s, 4.0f);
     addWaterCreaks(s, -4.0f);
-    for (const cVec3f& p : s.waterCreak->getPositions()) {
-        std::printf("%g %g %g\n", p.x, p.y, p.z);
-    }
-    std::fflush(stdout);
+    listRibbonVertices(*s.waterCreak);
     addOverlayQuad(s.fadeQuad);
     loadMaterial(s.fadeQuad, "Assets/Mat/toColor.mat");
     setFragmentFloat(s.fadeQuad, "fadeToColor", 1.0f);

@@ -35,6 +35,14 @@ struct cCorridorScene {
 cCorridorScene& corridorScene();
 
 void buildCorridorScene();
+
+// The corridor's build trace on standard output, part of what every run of the show prints (so
+// that two runs, or two builds, can be compared line by line): "dude" after each sweep, "all
+// should be good" once the sweeps and splashes stand, then every vertex of the falling-water
+// ribbons as "x y z". Not left-over debugging: a test pins it.
+void announceSweepBuilt();
+void announceCorridorBuilt();
+void listRibbonVertices(const qvr::cGeometryNode& ribbons);
 //! Sweeps the scene's profile along its path into mesh: pathSteps + 1 rings of profileSamples
 //! vertices, the last ring joined to the first when closed.
 void buildSweep(int32_t profileSamples, int32_t pathSteps, const qvr::cVec3f& startDirection,

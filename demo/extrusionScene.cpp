@@ -407,7 +407,7 @@ void updateExtrusionScene(int32_t rainOn, int32_t tubesOn, int32_t cloudOn)
     }
     aimExtrusionCamera(s);
 
-    if (demoInput().justPressed(6)) {
+    if (demoInput().justPressed(eButton::kSpace)) {
         setFragmentFloat(s.rain, "logoShow", s.logoOn ? 0.8f : 0.0f);
         s.logoOn = !s.logoOn;
     }

@@ -31,7 +31,7 @@ cRenderTarget textureTarget(int32_t size)
     target.kind = kTargetTexture;
     target.texture.setSource(kTextureFromRenderTarget);
     target.texture.setType(kTexture2D);
-    target.texture.setFilter(1);
+    target.texture.setFilter(kFilterLinear);
     target.texture.setSize(size, size);
     return target;
 }

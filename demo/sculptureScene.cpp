@@ -51,7 +51,7 @@ void updateSculptureScene()
     setReflectionPass(false, {s.water});
     setVisible({s.water, s.pivot, s.overlayQuad}, true);
     setFragmentFloat(s.overlayQuad, "fadeToColor", 1.0f);
-    s.pivot->getMaterial().getPrimitiveState().setCullMode(2);
+    s.pivot->getMaterial().getPrimitiveState().setCullMode(kCullNone);
     s.clock += static_cast<float>(demoFrameTimeMs) * 0.001f;
 
     const float c = s.clock;

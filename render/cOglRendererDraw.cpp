@@ -3,6 +3,7 @@
 #include "scene/cTrackNode.h"
 
 #include <GL/glu.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,24 @@ std::string profileName(cSpatialNode* node)
         }
     }
     return "[unnamed]";
+}
+
+// A software GL driver allocates and frees vertex buffers of several megabytes on every draw.
+// By default the C library hands such blocks back to the system when they are freed, and the
+// next draw pays again for fresh, zeroed pages (a tenth of a frame in the tube tree). Kept in
+// the process, they are reused. Set at the first view, after the scenes are built, so that the
+// build's own large temporaries still go back.
+void keepDriverBuffersInProcess()
+{
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
 }
 
 double nowMs()
@@ -135,15 +154,15 @@ void cOglRenderer::applyBlendingState(const cBlendingState& state)
 void cOglRenderer::applyPrimitiveState(const cPrimitiveState& state)
 {
     switch (state.getCullMode()) {
-    case 0:
+    case kCullFront:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
         break;
-    case 1:
+    case kCullBack:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         break;
-    case 2:
+    case kCullNone:
         glDisable(GL_CULL_FACE);
         break;
     default:
@@ -177,6 +196,7 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     if (!camera) {
         return;
     }
+    keepDriverBuffersInProcess();
     double profiled = 0.0;
     if (mProfile) {
         mProfileView = camera->getName().empty() ? "camera" : camera->getName();

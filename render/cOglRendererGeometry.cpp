@@ -119,7 +119,7 @@ cViewVolume currentViewVolume()
 
 void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNode* node)
 {
-    if (!node || node->getType() != kNodeGeometry || state.getBufferType() != 0) {
+    if (!node || node->getType() != kNodeGeometry || state.getBufferType() != kBufferObjects) {
         return;
     }
     auto* geometry = static_cast<cGeometryNode*>(node);
@@ -163,7 +163,7 @@ void cOglRenderer::releaseVertexBuffers(cSpatialNode* node, const cPrimitiveStat
     }
     auto* geometry = static_cast<cGeometryNode*>(node);
     const int32_t slot = geometry->getVertexBufferSlot();
-    if (state.getBufferType() == 0 && slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()) {
+    if (state.getBufferType() == kBufferObjects && slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()) {
         cVertexBufferSet& set = mVertexBuffers[static_cast<size_t>(slot)];
         glDeleteBuffers(1, &set.positions);
         glDeleteBuffers(1, &set.indices);
@@ -210,7 +210,7 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vect
     const cProgramRecord* record = programRecord(mCurrentMaterial->getShaderState().getProgramId());
     const int32_t slot = node->getVertexBufferSlot();
     const cVertexBufferSet* buffers =
-        primitive.getBufferType() == 0 && slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()
+        primitive.getBufferType() == kBufferObjects && slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()
             ? &mVertexBuffers[static_cast<size_t>(slot)]
             : nullptr;
     // Without buffer objects the arrays in memory are drawn; they are checked each time.

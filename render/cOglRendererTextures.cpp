@@ -78,9 +78,10 @@ bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
 
 void setFilters(GLenum target, int32_t filter)
 {
-    const GLint minFilter = filter == 0 ? GL_LINEAR_MIPMAP_LINEAR : (filter == 2 ? GL_NEAREST : GL_LINEAR);
+    const GLint minFilter =
+        filter == kFilterMipmapped ? GL_LINEAR_MIPMAP_LINEAR : (filter == kFilterNearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter == 2 ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter == kFilterNearest ? GL_NEAREST : GL_LINEAR);
 }
 
 std::array<int32_t, 6> cubeFaces(const cTextureState& state)
@@ -160,13 +161,13 @@ GLuint cOglRenderer::loadDynamicTexture(const cTextureState& state)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(target, name);
-    const GLint filter = state.getFilter() == 2 ? GL_NEAREST : GL_LINEAR;
+    const GLint filter = state.getFilter() == kFilterNearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
     if (!image) {
         return name;
     }
-    const bool isFloat = state.getFormat() == 2;
+    const bool isFloat = state.getFormat() == kFormatFloat;
     const bool rgb = image->bytesPerPixel == 3;
     const GLint internal = isFloat ? GL_RGBA32F_ARB : (rgb ? GL_RGB8 : GL_RGBA8);
     const GLenum format = rgb && !isFloat ? GL_RGB : GL_RGBA;
@@ -258,7 +259,7 @@ void cOglRenderer::applyTextureState(cTextureState& state)
             break;
         }
         image->changed = false;
-        const bool isFloat = state.getFormat() == 2;
+        const bool isFloat = state.getFormat() == kFormatFloat;
         const GLenum format = image->bytesPerPixel == 3 ? GL_RGB : GL_RGBA;
         const size_t texel = (isFloat ? 4 : 1) * (format == GL_RGB ? 3 : 4);
         if (image->pixels.size() < image->bytesNeeded(texel)) {
@@ -339,7 +340,7 @@ cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target
     const cTextureState& texture = target.texture;
     const GLsizei width = texture.getWidth();
     const GLsizei height = texture.getHeight();
-    const bool mipmapped = texture.getFilter() == 0;
+    const bool mipmapped = texture.getFilter() == kFilterMipmapped;
     cRenderTargetRecord record;
     glGenFramebuffersEXT(1, &record.framebuffer);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, record.framebuffer);
@@ -433,7 +434,7 @@ void cOglRenderer::unbindRenderTarget(const cRenderTarget& target, GLenum textur
     glBindTexture(textureTarget, record->colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    if (target.texture.getFilter() == 0) {
+    if (target.texture.getFilter() == kFilterMipmapped) {
         glGenerateMipmapEXT(textureTarget);
     }
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -17,6 +17,19 @@ enum ePrimType : int32_t {
     kPrimLineStrip = 6,
 };
 
+//! Face culling as the file gives it; any other value leaves culling as it is.
+enum eCullMode : int32_t {
+    kCullFront = 0,
+    kCullBack = 1,
+    kCullNone = 2,
+};
+
+//! Where the vertex arrays live; any non-zero value means client memory.
+enum eBufferType : int32_t {
+    kBufferObjects = 0,
+    kClientArrays = 1,
+};
+
 class cPrimitiveState : public cRenderStateBase {
 public:
     bool write(std::ostream& out, bool binary) const override;
@@ -24,10 +37,10 @@ public:
 
     int32_t getPrimType() const { return mPrimType; }
     void setPrimType(int32_t type) { mPrimType = type; }
-    //! 0 vertex buffer objects, anything else client-memory arrays.
+    //! An eBufferType; anything but kBufferObjects draws from client-memory arrays.
     int32_t getBufferType() const { return mPrimBufferType; }
     void setBufferType(int32_t type) { mPrimBufferType = type; }
-    //! 0 cull front faces, 1 cull back faces, 2 no culling, anything else leaves culling alone.
+    //! An eCullMode, or another value that leaves culling alone (files may hold any).
     int32_t getCullMode() const { return mPrimCullMode; }
     void setCullMode(int32_t mode) { mPrimCullMode = mode; }
     cAnimatableFloat& getPointSize() { return mPointSize; }
@@ -37,8 +50,8 @@ public:
 
 private:
     int32_t mPrimType = kPrimTriangles;
-    int32_t mPrimBufferType = 0;
-    int32_t mPrimCullMode = 1;
+    int32_t mPrimBufferType = kBufferObjects;
+    int32_t mPrimCullMode = kCullBack;
     cAnimatableFloat mPointSize{1.0f};
     cAnimatableFloat mLineWidth{1.0f};
 };

@@ -21,17 +21,30 @@ enum eTextureType : int32_t {
     kTexture3D = 3,
 };
 
+//! Texture filters as the file gives them.
+enum eTextureFilter : int32_t {
+    kFilterMipmapped = 0,  //!< trilinear
+    kFilterLinear = 1,
+    kFilterNearest = 2,
+};
+
+//! Texel formats; any value but kFormatFloat means 8 bits per channel.
+enum eTextureFormat : int32_t {
+    kFormatBytes = 1,
+    kFormatFloat = 2,
+};
+
 class cTextureState : public cRenderStateBase {
 public:
     bool write(std::ostream& out, bool binary) const override;
     bool read(std::istream& in, bool binary) override;
 
-    //! 0 mipmapped (trilinear), 1 linear, 2 nearest.
+    //! An eTextureFilter.
     void setFilter(int32_t filter) { mFilter = filter; }
     int32_t getFilter() const { return mFilter; }
     void setSource(int32_t source) { mSource = source; }
     int32_t getSource() const { return mSource; }
-    //! 2 floating-point texels (dynamic images), anything else 8 bits per channel.
+    //! An eTextureFormat: kFormatFloat for floating-point texels (dynamic images).
     void setFormat(int32_t format) { mFormat = format; }
     int32_t getFormat() const { return mFormat; }
     void setType(int32_t type) { mType = type; }

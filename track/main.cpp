@@ -76,10 +76,10 @@ void placeCamera(cEditor& e, float seconds)
     if (e.orbiting && e.track->selectedCurve < 0) {
         e.angle += seconds * 0.12f;
     }
-    if (e.input.isDown(2)) {
+    if (e.input.isDown(qvr::eButton::kUp)) {
         e.distance = std::max(800.0f, e.distance - seconds * 3000.0f);
     }
-    if (e.input.isDown(3)) {
+    if (e.input.isDown(qvr::eButton::kDown)) {
         e.distance = std::min(20000.0f, e.distance + seconds * 3000.0f);
     }
     qvr::cCameraNode* camera = qvr::getScenegraph().getActiveCamera();
@@ -95,10 +95,10 @@ bool frame()
     const float seconds = e.lastMs == 0 ? 0.0f : static_cast<float>(qvr::elapsedMs(e.lastMs, now)) / 1000.0f;
     e.lastMs = now;
     e.input.poll();
-    if (e.input.justPressed(6)) {
+    if (e.input.justPressed(qvr::eButton::kSpace)) {
         saveTrack(e);
     }
-    if (e.input.justPressed(7)) {
+    if (e.input.justPressed(qvr::eButton::kZ)) {
         e.orbiting = !e.orbiting;
     }
     placeCamera(e, seconds);

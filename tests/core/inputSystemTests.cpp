@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 using qvr::cInputSystemSDL;
+using qvr::eButton;
 using qvr::eInputKey;
 
 namespace {
@@ -25,7 +27,18 @@ public:
     std::vector<eInputKey> queried;
 };
 
-constexpr int32_t kSpaceSlot = 6;
+constexpr eButton kSpaceSlot = eButton::kSpace;
+
+// A key where a slot is meant does not compile: the two numberings differ.
+using cQuery = bool (qvr::cInputSystem::*)(eButton) const;
+static_assert(!std::is_invocable_v<cQuery, const qvr::cInputSystem&, eInputKey>);
+static_assert(!std::is_invocable_v<cQuery, const qvr::cInputSystem&, int32_t>);
+static_assert(std::is_invocable_v<cQuery, const qvr::cInputSystem&, eButton>);
+
+eButton slot(int32_t n)
+{
+    return static_cast<eButton>(n);
+}
 
 } // namespace
 
@@ -54,23 +67,26 @@ TEST(InputSystem, APressBetweenPollsCountsOnceAndSlotsMapToTheirKeys)
     cInputSystemSDL input(&keys);
     keys.pressed = {qvr::kKeyX, qvr::kKeyF3, qvr::kKey2};
     input.poll();
-    EXPECT_TRUE(input.isDown(9));
-    EXPECT_TRUE(input.isDown(11));
-    EXPECT_TRUE(input.isDown(4));
-    EXPECT_FALSE(input.isDown(5));
+    EXPECT_TRUE(input.isDown(eButton::kX));
+    EXPECT_TRUE(input.isDown(eButton::kF3));
+    EXPECT_TRUE(input.isDown(eButton::k2));
+    EXPECT_FALSE(input.isDown(eButton::k3));
+    EXPECT_EQ(static_cast<int32_t>(eButton::kX), 9);
+    EXPECT_EQ(static_cast<int32_t>(eButton::kF3), 11);
+    EXPECT_EQ(static_cast<int32_t>(eButton::k2), 4);
     input.poll();
-    EXPECT_FALSE(input.isDown(9));
-    EXPECT_TRUE(input.wasDown(9));
+    EXPECT_FALSE(input.isDown(eButton::kX));
+    EXPECT_TRUE(input.wasDown(eButton::kX));
 
     // Every key held: every slot but 10 is down; out-of-range slots never are.
     keys.held = {qvr::kKeyLeft, qvr::kKeyRight, qvr::kKeyUp, qvr::kKeyDown, qvr::kKeySpace,
                  qvr::kKeyZ, qvr::kKeyX, qvr::kKey2, qvr::kKey3, qvr::kKeyF1, qvr::kKeyF3};
     input.poll();
-    for (int32_t slot = 0; slot < 12; ++slot) {
-        EXPECT_EQ(input.isDown(slot), slot != 10) << "slot " << slot;
+    for (int32_t n = 0; n < 12; ++n) {
+        EXPECT_EQ(input.isDown(slot(n)), n != 10) << "slot " << n;
     }
-    EXPECT_FALSE(input.isDown(12));
-    EXPECT_FALSE(input.isDown(-1));
+    EXPECT_FALSE(input.isDown(slot(12)));
+    EXPECT_FALSE(input.isDown(slot(-1)));
 }
 
 TEST(InputSystem, EscapeEndsTheProcessBeforeTheRemainingKeys)

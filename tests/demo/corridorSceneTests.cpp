@@ -139,3 +139,20 @@ TEST(CorridorScene, SplashesLineBothWallsOfTheChannel)
         }
     }
 }
+
+TEST(CorridorScene, BuildPrintsItsTraceOnStandardOutput)
+{
+    testing::internal::CaptureStdout();
+    cDemoWorld world;
+    const std::string out = testing::internal::GetCapturedStdout();
+    const cGeometryNode& ribbons = *corridorScene().waterCreak;
+    ASSERT_FALSE(ribbons.getPositions().empty());
+    std::string expected = "dude\ndude\nall should be good\n";
+    char line[96];
+    for (const cVec3f& p : ribbons.getPositions()) {
+        std::snprintf(line, sizeof(line), "%g %g %g\n", p.x, p.y, p.z);
+        expected += line;
+    }
+    // Other scenes print nothing of their own while the show is built.
+    EXPECT_EQ(out, expected);
+}

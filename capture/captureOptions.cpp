@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kShowMs = 184000;
+constexpr int32_t kShowMs = demo::kShowEndMs;
+static_assert(kShowMs == 184000, "the usage text gives the show's length");
 
 bool toInt(const std::string& text, int32_t& value)
 {

@@ -2,6 +2,8 @@
 // benchmark), over which range, at which rate and size, and the checks made before any rendering.
 #pragma once
 
+#include "demo/schedule.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ struct cCaptureOptions {
     std::string jsonFile;
     int32_t fps = 30;
     int32_t fromMs = 0;
-    int32_t toMs = 184000;
+    int32_t toMs = demo::kShowEndMs;
     int32_t atMs = -1;
     int32_t scale = 1;
     int32_t sheetEverySeconds = 10;

@@ -11,18 +11,6 @@ namespace capture {
 
 namespace {
 
-struct cSceneSpan {
-    int32_t fromMs;
-    const char* name;
-};
-
-const cSceneSpan kScenes[] = {
-    {0, "snake city"},       {39000, "sculpture"}, {54650, "extrusion"},    {86155, "ice tree"},
-    {101491, "corridor"},    {132712, "extrusion"}, {163924, "title city"},
-};
-
-constexpr int32_t kShowMs = 184000;
-
 qvr::cOverlayItem& textItem(qvr::cOverlay& overlay, const char* valueName, float x, float y, const qvr::cVec3f& colour)
 {
     qvr::cOverlayItem& item = overlay.addItem(0, qvr::kOverlayText);
@@ -39,10 +27,10 @@ qvr::cOverlayItem& textItem(qvr::cOverlay& overlay, const char* valueName, float
 
 const char* sceneNameAt(int32_t demoMs)
 {
-    const char* name = kScenes[0].name;
-    for (const cSceneSpan& span : kScenes) {
-        if (demoMs >= span.fromMs) {
-            name = span.name;
+    const char* name = demo::kSchedule[0].scene;
+    for (const demo::cScheduleEntry& entry : demo::kSchedule) {
+        if (demoMs >= entry.fromMs) {
+            name = entry.scene;
         }
     }
     return name;
@@ -79,7 +67,7 @@ void cHud::build(qvr::cScenegraph& scenegraph, qvr::cRenderer& renderer)
     bar.value = qvr::findValue("timeUpdate");
     bar.width = 800.0f;
     bar.height = 4.0f;
-    bar.barMaximum = kShowMs;
+    bar.barMaximum = demo::kShowEndMs;
     bar.colour = lantern;
     bar.background = qvr::cVec3f(0.12f, 0.14f, 0.22f);
     bar.prepareMarker = -1;

@@ -1,5 +1,6 @@
 // The corridor scene: sweeps, letters, splashes, falling water and the camera's flight.
 #include "demo/corridorScene.h"
+#include "demo/schedule.h"
 
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
@@ -293,8 +294,8 @@ void updateCorridorScene()
 {
     cCorridorScene& s = corridorScene();
     s.fadeQuad->setVisible(true);
-    fadeToColorRamp(s.fadeQuad, 101491, 102491, 1.0f, 0.0f);
-    fadeToColorRamp(s.fadeQuad, 130712, 132712, 0.0f, 1.0f);
+    fadeToColorRamp(s.fadeQuad, kCorridorStartMs, kCorridorStartMs + 1000, 1.0f, 0.0f);
+    fadeToColorRamp(s.fadeQuad, kTubesStartMs - 2000, kTubesStartMs, 0.0f, 1.0f);
     cCameraNode* camera = activateMainCamera();
     reflectionPass().mainCameraOnly = true;
     s.clock += static_cast<float>(demoFrameTimeMs) * 0.007f;
@@ -312,7 +313,7 @@ void updateCorridorScene()
     const float c = s.clock;
     cVec3f position = s.path.evaluate(s.pathPos).plus(cVec3f(0.0f, std::sin(0.08f * c) + 1.8f, 0.0f));
     const cVec3f target = s.path.evaluate(s.pathPos + 0.01f);
-    if (demoTimeMs >= 130491) {
+    if (demoTimeMs >= kCorridorStartMs + 29000) {  // the camera sinks into the water
         s.sink += static_cast<float>(demoFrameTimeMs) * 0.004f;
         position.y = std::max(position.y - s.sink, -8.0f);
     }

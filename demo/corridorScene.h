@@ -56,7 +56,7 @@ void buildWaterCreak(qvr::cGeometryNode*& out, const qvr::cTcbController& path, 
                      float halfWidth);
 //! 4000 small turned quads along rail.
 void buildSplash(const qvr::cTcbController& rail, qvr::cGeometryNode*& out);
-//! Runs in [101491, 132712) ms.
+//! Runs in [kCorridorStartMs, kTubesStartMs).
 void updateCorridorScene();
 void hideCorridorScene();
 

@@ -1,5 +1,6 @@
 // The extrusion scene: tube tree, links, ring city, point cloud, rain, pictures and fades.
 #include "demo/extrusionScene.h"
+#include "demo/schedule.h"
 
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
@@ -68,12 +69,19 @@ void runFades(cExtrusionScene& s)
         float to;
     };
     const cFade fades[] = {
-        {s.fadeQuad, 54650, 56650, 1, 0},     {s.fadeQuad, 68260, 70260, 0, 1},
-        {s.fadeQuad, 70260, 71260, 1, 0},     {s.fadeQuad, 84155, 86155, 0, 1},
-        {s.fadeQuad, 132712, 134712, 1, 0},   {s.fadeQuad, 161924, 163924, 0, 1},
-        {s.picture35, 134712, 136712, 0, 1},  {s.picture35, 141712, 143712, 1, 0},
-        {s.picture36, 145712, 147712, 0, 1},  {s.picture36, 152712, 154712, 1, 0},
-        {s.picture37, 156712, 158712, 0, 1},  {s.picture37, 163712, 165712, 1, 0},
+        {s.fadeQuad, kRainStartMs, kRainStartMs + 2000, 1, 0},
+        {s.fadeQuad, kRainCloudStartMs - 2000, kRainCloudStartMs, 0, 1},
+        {s.fadeQuad, kRainCloudStartMs, kRainCloudStartMs + 1000, 1, 0},
+        {s.fadeQuad, kIceTreeStartMs - 2000, kIceTreeStartMs, 0, 1},
+        {s.fadeQuad, kTubesStartMs, kTubesStartMs + 2000, 1, 0},
+        {s.fadeQuad, kTitleCityStartMs - 2000, kTitleCityStartMs, 0, 1},
+        // The credits' pictures, each shown for five seconds between two-second fades.
+        {s.picture35, kTubesStartMs + 2000, kTubesStartMs + 4000, 0, 1},
+        {s.picture35, kTubesStartMs + 9000, kTubesStartMs + 11000, 1, 0},
+        {s.picture36, kTubesStartMs + 13000, kTubesStartMs + 15000, 0, 1},
+        {s.picture36, kTubesStartMs + 20000, kTubesStartMs + 22000, 1, 0},
+        {s.picture37, kTubesStartMs + 24000, kTubesStartMs + 26000, 0, 1},
+        {s.picture37, kTubesStartMs + 31000, kTubesStartMs + 33000, 1, 0},
     };
     for (const cFade& fade : fades) {
         fadeToColorRamp(fade.node, fade.start, fade.end, fade.from, fade.to);
@@ -88,7 +96,7 @@ void aimExtrusionCamera(cExtrusionScene& s)
     const float x = 3000.0f * std::sin(0.2f * c);
     const float z = 3000.0f * std::cos(0.2f * c);
     const cVec3f views[2] = {{x, 350.0f, z}, {x, 1350.0f * std::sin(0.1f * c) + 4200.0f, z}};
-    if (demoTimeMs >= 70260) {
+    if (demoTimeMs >= kRainCloudStartMs) {
         s.viewIndex = 1;
     }
     aimCamera(camera, views[s.viewIndex], cVec3f(0.0f, 0.0f, 0.0f));

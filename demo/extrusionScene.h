@@ -71,7 +71,8 @@ float tubeSideAngle(int32_t side);
 void buildBallCloud();
 //! 4000 turned quads over the scene.
 void buildRain();
-//! Runs in [54650, 86155) and [132712, 163924) ms; the flags show rain, tubes, cloud.
+//! Runs in [kRainStartMs, kIceTreeStartMs) and [kTubesStartMs, kTitleCityStartMs); the flags show
+//! rain, tubes, cloud.
 void updateExtrusionScene(int32_t rainOn, int32_t tubesOn, int32_t cloudOn);
 void hideExtrusionScene();
 

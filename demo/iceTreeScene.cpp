@@ -1,5 +1,6 @@
 // The ice tree scene: tree, branch particles, the wandering sphere and the mirrored ice camera.
 #include "demo/iceTreeScene.h"
+#include "demo/schedule.h"
 
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
@@ -69,8 +70,8 @@ void updateIceTreeScene()
 {
     cIceTreeScene& s = iceTreeScene();
     s.fadeQuad->setVisible(true);
-    fadeToColorRamp(s.fadeQuad, 86155, 88155, 1.0f, 0.0f);
-    fadeToColorRamp(s.fadeQuad, 99491, 101491, 0.0f, 1.0f);
+    fadeToColorRamp(s.fadeQuad, kIceTreeStartMs, kIceTreeStartMs + 2000, 1.0f, 0.0f);
+    fadeToColorRamp(s.fadeQuad, kCorridorStartMs - 2000, kCorridorStartMs, 0.0f, 1.0f);
     s.camera = activateMainCamera();
     setVisible({s.water, s.tree}, true);
     s.iceCamera->getRenderPass(0).mainCameraOnly = true;

@@ -22,7 +22,7 @@ cIceTreeScene& iceTreeScene();
 void buildIceTreeScene();
 //! Points at every second vertex of the tree's "Branc" node, as a child of that node.
 void buildTreeParticles();
-//! Runs in [86155, 101491) ms.
+//! Runs in [kIceTreeStartMs, kCorridorStartMs).
 void updateIceTreeScene();
 void hideIceTreeScene();
 

@@ -1,5 +1,6 @@
 // The sculpture scene: the sculpture on its pivot, the circling camera, the picture and the fade.
 #include "demo/sculptureScene.h"
+#include "demo/schedule.h"
 
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
@@ -67,7 +68,7 @@ void updateSculptureScene()
     setVertexVec3(s.sculpture, "posOff", cVec3f(0.0f, 800.0f, 0.0f));
 
     s.fadeQuad->setVisible(true);
-    fadeToColorRamp(s.fadeQuad, 52650, 54050, 0.0f, 1.0f);
+    fadeToColorRamp(s.fadeQuad, kRainStartMs - 2000, kRainStartMs - 600, 0.0f, 1.0f);
 }
 
 } // namespace demo

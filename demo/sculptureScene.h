@@ -19,7 +19,7 @@ struct cSculptureScene {
 cSculptureScene& sculptureScene();
 
 void buildSculptureScene();
-//! Runs in [39000, 54650) ms.
+//! Runs in [kSculptureStartMs, kRainStartMs).
 void updateSculptureScene();
 void hideSculptureScene();
 

@@ -1,5 +1,6 @@
 // The snake city scene: street and snake blocks, title and fades, three camera views, seed morphs.
 #include "demo/snakeCityScene.h"
+#include "demo/schedule.h"
 
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
@@ -102,16 +103,19 @@ void updateSnakeCityScene()
     const cVec3f lookOffsets[3] = {{-1400.0f, 1000.0f, 0.0f}, {0.0f, 0.0f, 400.0f}, {0.0f, -400.0f, 400.0f}};
     s.snake->setPosition(base.plus(cVec3f(0.0f, -1700.0f, 1600.0f)));
 
-    fadeToColorRamp(s.fadeQuad, 6800, 7800, 0.0f, 1.0f);
-    if (demoTimeMs >= 7800) {
-        fadeToColorRamp(s.fadeQuad, 7800, 8800, 1.0f, 0.0f);
+    // Three views: the title over the glide, the street from 7.8 s, the snake from 15.62 s.
+    constexpr int32_t kStreetMs = kSnakeCityStartMs + 7800;
+    constexpr int32_t kSnakeMs = kSnakeCityStartMs + 15620;
+    fadeToColorRamp(s.fadeQuad, kStreetMs - 1000, kStreetMs, 0.0f, 1.0f);
+    if (demoTimeMs >= kStreetMs) {
+        fadeToColorRamp(s.fadeQuad, kStreetMs, kStreetMs + 1000, 1.0f, 0.0f);
         s.viewIndex = 1;
         s.cityMorphOn = true;
         s.titleQuad->setVisible(false);
-        fadeToColorRamp(s.fadeQuad, 14620, 15620, 0.0f, 1.0f);
+        fadeToColorRamp(s.fadeQuad, kSnakeMs - 1000, kSnakeMs, 0.0f, 1.0f);
     }
-    if (demoTimeMs >= 15620) {
-        fadeToColorRamp(s.fadeQuad, 15620, 16620, 1.0f, 0.0f);
+    if (demoTimeMs >= kSnakeMs) {
+        fadeToColorRamp(s.fadeQuad, kSnakeMs, kSnakeMs + 1000, 1.0f, 0.0f);
         s.viewIndex = 2;
         s.snake->setVisible(true);
         s.titleQuad->setVisible(false);

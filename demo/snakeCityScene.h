@@ -35,7 +35,7 @@ void buildSnakeCityScene();
 void buildCityBlocks();
 //! The snake: 100 rows of 50 copies of "Box01" of "ablock.QVS".
 void buildSnake();
-//! Runs in [0, 39000) ms.
+//! Runs in [kSnakeCityStartMs, kSculptureStartMs).
 void updateSnakeCityScene();
 void hideSnakeCityScene();
 

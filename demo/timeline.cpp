@@ -61,9 +61,10 @@ constexpr cTimelineSegment segment(int32_t fromMs, const cTimelineOperation (&op
 }
 
 const cTimelineSegment kSegments[] = {
-    segment(0, kCity),          segment(39000, kSculpture), segment(54650, kRain),
-    segment(70260, kRainCloud), segment(86155, kIce),       segment(101491, kCorridor),
-    segment(132712, kTubes),    segment(163924, kTitle),
+    segment(kSnakeCityStartMs, kCity), segment(kSculptureStartMs, kSculpture),
+    segment(kRainStartMs, kRain),      segment(kRainCloudStartMs, kRainCloud),
+    segment(kIceTreeStartMs, kIce),    segment(kCorridorStartMs, kCorridor),
+    segment(kTubesStartMs, kTubes),    segment(kTitleCityStartMs, kTitle),
 };
 constexpr int32_t kSegmentCount = static_cast<int32_t>(sizeof kSegments / sizeof kSegments[0]);
 

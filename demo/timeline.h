@@ -3,13 +3,12 @@
 #pragma once
 
 #include "core/cSystemWrapper.h"
+#include "demo/schedule.h"
 
 #include <cstdint>
 
 namespace demo {
 
-//! Length of the show; the frame whose demo clock reaches it ends the process with status 0.
-constexpr int32_t kShowEndMs = 184000;
 //! Frame times from this long on are stalls and are not added to the demo clock.
 constexpr int32_t kStallMs = 10000;
 

@@ -1,5 +1,6 @@
 // The title city scene: recursive block chains, the title view and the orbit, the blow-up.
 #include "demo/titleCityScene.h"
+#include "demo/schedule.h"
 
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
@@ -164,8 +165,8 @@ void updateTitleCityScene()
     cTitleCityScene& s = titleCityScene();
     activateMainCamera();
     setVisible({s.water, s.blocks, s.fadeQuad, s.picture38}, true);
-    fadeToColorRamp(s.fadeQuad, 163924, 165924, 1.0f, 0.0f);
-    fadeToColorRamp(s.picture38, 168924, 170924, 0.0f, 1.0f);
+    fadeToColorRamp(s.fadeQuad, kTitleCityStartMs, kTitleCityStartMs + 2000, 1.0f, 0.0f);
+    fadeToColorRamp(s.picture38, kTitleCityStartMs + 5000, kTitleCityStartMs + 7000, 0.0f, 1.0f);
     setReflectionPass(false, {s.water});
 
     s.stepTimer += demoFrameTimeMs;

@@ -40,7 +40,7 @@ void buildTitleCityBlocks();
 //! end; blocks below y = 0 are left out.
 void buildTitleBlocks(float distance, int32_t level, int32_t vertical, const qvr::cVec3f& direction,
                       const qvr::cVec3f& start, int32_t length, bool markEnd);
-//! Runs in [163924, 184000) ms.
+//! Runs in [kTitleCityStartMs, kShowEndMs).
 void updateTitleCityScene();
 void hideTitleCityScene();
 

@@ -37,7 +37,7 @@ int& exitStatus()
 }
 
 // The schedule as the show is cut: each segment's calls in order.
-const std::map<int32_t, std::vector<std::string>> kSchedule = {
+const std::map<int32_t, std::vector<std::string>> kExpectedCalls = {
     {0, {"hideExtrusionScene", "updateSnakeCityScene"}},
     {39000, {"hideSnakeCityScene", "hideExtrusionScene", "hideTitleCityScene", "updateSculptureScene"}},
     {54650, {"hideSnakeCityScene", "hideTitleCityScene", "hideSculptureScene", "updateExtrusionScene(1, 0, 0)"}},
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(Timeline, FirstFrameIsDroppedAndStallsAreNotCounted)
 {
-    EXPECT_EQ(frame(2500), kSchedule.at(0));
+    EXPECT_EQ(frame(2500), kExpectedCalls.at(0));
     EXPECT_EQ(demoTimeMs, 0);
     EXPECT_EQ(demoFrameTimeMs, 0);
     EXPECT_EQ(world.renderer.framesDrawn, 1);
@@ -105,10 +105,10 @@ TEST_F(Timeline, EveryBoundaryRunsItsSegmentInOrder)
 {
     frame(2500);
     int32_t before = 0;
-    for (const auto& [fromMs, calls] : kSchedule) {
+    for (const auto& [fromMs, calls] : kExpectedCalls) {
         if (fromMs > 0) {
             demoTimeMs = fromMs - 34;
-            EXPECT_EQ(frame(33), kSchedule.at(before)) << "at " << fromMs - 1;
+            EXPECT_EQ(frame(33), kExpectedCalls.at(before)) << "at " << fromMs - 1;
             EXPECT_EQ(frame(1), calls) << "at " << fromMs;
             EXPECT_EQ(segmentAt(fromMs).fromMs, fromMs);
             EXPECT_EQ(segmentAt(fromMs - 1).fromMs, before);
@@ -157,7 +157,7 @@ TEST_F(Timeline, TheShowEndsBeforeDrawingTheFrameThatReaches184000)
 {
     frame(2500);
     demoTimeMs = 183966;
-    EXPECT_EQ(frame(33), kSchedule.at(163924));
+    EXPECT_EQ(frame(33), kExpectedCalls.at(163924));
     EXPECT_EQ(demoTimeMs, 183999);
     const int32_t drawn = world.renderer.framesDrawn;
     EXPECT_TRUE(frame(1).empty());
@@ -211,4 +211,21 @@ TEST(TimelineFirstFrame, ALongFirstFrameLeavesTheOpeningSceneWhereAShortOneDoes)
     EXPECT_EQ(slow.camera.x, quick.camera.x);
     EXPECT_EQ(slow.camera.y, quick.camera.y);
     EXPECT_EQ(slow.camera.z, quick.camera.z);
+}
+
+TEST(Schedule, TheTimelineAndTheNamedTableAgree)
+{
+    int32_t count = 0;
+    const cTimelineSegment* segments = timelineSegments(&count);
+    ASSERT_EQ(count, kScheduleSize);
+    ASSERT_EQ(static_cast<size_t>(count), kExpectedCalls.size());
+    auto expected = kExpectedCalls.begin();
+    const char* names[] = {"snake city", "sculpture", "extrusion", "extrusion",
+                           "ice tree",   "corridor",  "extrusion", "title city"};
+    for (int32_t i = 0; i < count; ++i, ++expected) {
+        EXPECT_EQ(segments[i].fromMs, expected->first) << i;
+        EXPECT_EQ(kSchedule[i].fromMs, expected->first) << i;
+        EXPECT_STREQ(kSchedule[i].scene, names[i]) << i;
+    }
+    EXPECT_EQ(kShowEndMs, 184000);
 }

@@ -85,8 +85,7 @@ void setGlowExclusions(cCorridorScene& s)
 
 cCorridorScene& corridorScene()
 {
-    static cCorridorScene scene;
-    return scene;
+    return demoStateOf<cCorridorScene>();
 }
 
 void announceSweepBuilt()

@@ -1,16 +1,11 @@
 // The demo clock, the services the scenes use, and the reset of every demo-wide variable.
 #include "demo/demoState.h"
 
-#include "demo/corridorScene.h"
-#include "demo/extrusionScene.h"
-#include "demo/iceTreeScene.h"
-#include "demo/sceneToolkit.h"
-#include "demo/sculptureScene.h"
-#include "demo/snakeCityScene.h"
 #include "demo/timeline.h"
-#include "demo/titleCityScene.h"
 #include "core/cInputSystemSDL.h"
 #include "math/random.h"
+
+#include <vector>
 
 namespace demo {
 
@@ -23,6 +18,12 @@ cDemoServices& services()
 {
     static cDemoServices current;
     return current;
+}
+
+std::vector<void (*)()>& demoResets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
 }
 
 } // namespace
@@ -47,17 +48,18 @@ void setDemoServices(const cDemoServices& replacement)
     services() = replacement;
 }
 
+void addDemoReset(void (*reset)())
+{
+    demoResets().push_back(reset);
+}
+
 void resetDemo()
 {
     demoTimeMs = 0;
     demoFrameTimeMs = 0;
-    sharedObjects() = cSharedObjects();
-    snakeCityScene() = cSnakeCityScene();
-    sculptureScene() = cSculptureScene();
-    extrusionScene() = cExtrusionScene();
-    iceTreeScene() = cIceTreeScene();
-    corridorScene() = cCorridorScene();
-    titleCityScene() = cTitleCityScene();
+    for (void (*reset)() : demoResets()) {
+        reset();
+    }
     resetTimeline();
     qvr::seedRandom(1);
 }

@@ -29,9 +29,25 @@ qvr::cInputSystem& demoInput();
 //! Replaces the services (null members keep the process-wide object). Not owned.
 void setDemoServices(const cDemoServices& services);
 
-//! Puts the clock (and the timeline's first-frame state), every scene's variables, the shared object handles and the random sequence
-//! back to their values at process start, for programs that build the show more than once into
-//! fresh scene graphs (tests, tools). The nodes themselves belong to the scene graph.
+//! Puts the clock (and the timeline's first-frame state), every piece of demo state made with
+//! demoStateOf (each scene's variables, the shared object handles) and the random sequence back to
+//! their values at process start, for programs that build the show more than once into fresh
+//! scene graphs (tests, tools). The nodes themselves belong to the scene graph.
 void resetDemo();
+
+//! Adds a function resetDemo runs; demoStateOf registers its own.
+void addDemoReset(void (*reset)());
+
+//! The one instance of a piece of demo state (a scene's variables, the shared handles). It is
+//! registered with resetDemo when first used, so a new scene's state cannot be left out of the
+//! reset: state that has never been used is still in its initial form.
+template <class State>
+State& demoStateOf()
+{
+    static State state;
+    static const bool registered = (addDemoReset([] { state = State(); }), true);
+    (void)registered;
+    return state;
+}
 
 } // namespace demo

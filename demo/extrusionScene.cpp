@@ -115,8 +115,7 @@ void morphRingSeeds(cExtrusionScene& s)
 
 cExtrusionScene& extrusionScene()
 {
-    static cExtrusionScene scene;
-    return scene;
+    return demoStateOf<cExtrusionScene>();
 }
 
 namespace {

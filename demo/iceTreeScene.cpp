@@ -13,8 +13,7 @@ using namespace qvr;
 
 cIceTreeScene& iceTreeScene()
 {
-    static cIceTreeScene scene;
-    return scene;
+    return demoStateOf<cIceTreeScene>();
 }
 
 void buildTreeParticles()

@@ -276,8 +276,7 @@ void setSeedProgress(cSpatialNode* node, int32_t timer, int32_t interval, float 
 
 cSharedObjects& sharedObjects()
 {
-    static cSharedObjects objects;
-    return objects;
+    return demoStateOf<cSharedObjects>();
 }
 
 bool makeMainCameraObjects()

@@ -13,8 +13,7 @@ using namespace qvr;
 
 cSculptureScene& sculptureScene()
 {
-    static cSculptureScene scene;
-    return scene;
+    return demoStateOf<cSculptureScene>();
 }
 
 void buildSculptureScene()

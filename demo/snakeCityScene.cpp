@@ -32,8 +32,7 @@ void morphSeeds(cSnakeCityScene& s)
 
 cSnakeCityScene& snakeCityScene()
 {
-    static cSnakeCityScene scene;
-    return scene;
+    return demoStateOf<cSnakeCityScene>();
 }
 
 void buildCityBlocks()

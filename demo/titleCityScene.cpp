@@ -74,8 +74,7 @@ void aimTitleCamera(cTitleCityScene& s)
 
 cTitleCityScene& titleCityScene()
 {
-    static cTitleCityScene scene;
-    return scene;
+    return demoStateOf<cTitleCityScene>();
 }
 
 void buildTitleBlocks(float distance, int32_t level, int32_t vertical, const cVec3f& direction,

@@ -126,3 +126,56 @@ TEST(ShowBuild, GeometryOfEveryScene)
         std::printf("%-10s %8zu vertices %8zu triangles\n", scene.scene, vertices, triangles);
     }
 }
+
+namespace {
+
+struct cProbeState {
+    int32_t value = 7;
+    std::vector<int32_t> built;
+};
+
+bool inGraph(cSpatialNode* node)
+{
+    bool found = false;
+    visitPreOrder(demoScenegraph().getRoot(), [&](cSpatialNode* n) {
+        found = found || n == node;
+        return !found;
+    });
+    return found;
+}
+
+} // namespace
+
+TEST(ShowBuild, ASecondBuildStartsFromFreshStateInItsOwnGraph)
+{
+    // State made through demoStateOf is reset without being listed anywhere.
+    demoStateOf<cProbeState>().value = 3;
+    demoStateOf<cProbeState>().built.push_back(1);
+    resetDemo();
+    EXPECT_EQ(demoStateOf<cProbeState>().value, 7);
+    EXPECT_TRUE(demoStateOf<cProbeState>().built.empty());
+
+    size_t letterGroups = 0;
+    size_t endPoints = 0;
+    size_t triangles = 0;
+    {
+        cDemoWorld first;
+        letterGroups = corridorScene().letterGroups.size();
+        endPoints = titleCityScene().endPoints.size();
+        countVertices(demoScenegraph().getRoot(), &triangles);
+    }
+    cDemoWorld second;
+    // Lists the builders append to hold one build's worth, not two.
+    EXPECT_EQ(corridorScene().letterGroups.size(), letterGroups);
+    EXPECT_EQ(titleCityScene().endPoints.size(), endPoints);
+    size_t again = 0;
+    countVertices(demoScenegraph().getRoot(), &again);
+    EXPECT_EQ(again, triangles);
+    // Every scene's handles point into the new graph.
+    for (cSpatialNode* node : std::vector<cSpatialNode*>{
+             snakeCityScene().snake, sculptureScene().water, extrusionScene().tubes, extrusionScene().linkD,
+             iceTreeScene().water, corridorScene().corridor, titleCityScene().blocks, sharedObjects().mainCamera}) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(inGraph(node));
+    }
+}

@@ -24,7 +24,8 @@ bool writePictures(const std::string& root, std::vector<cPictureEntry>& written)
 //! Writes "Assets/Data/resources.dat", "Assets/Data/cont.txt", the font list and its font files.
 bool writeDataFiles(const std::string& root, const std::vector<cPictureEntry>& pictures);
 
-//! Writes the material files ("Assets/Mat/*.mat") and their GLSL modules ("Assets/Shaders/").
+//! Writes the material files ("Assets/Mat/*.mat"); the GLSL modules they name are copied from
+//! content/shaders/ by the build.
 bool writeMaterials(const std::string& root);
 
 //! The resource indices the scenes name for their overlay pictures.

@@ -1,7 +1,7 @@
-// The material files and GLSL modules of the show: built here as materials and written with the
-// engine's own material writer, so every file reads back exactly as the scenes expect.
+// The material files of the show: built here as materials and written with the engine's own
+// material writer, so every file reads back exactly as the scenes expect. The GLSL modules they
+// name are files of their own (content/shaders/), copied into the run directory by the build.
 #include "content/contentFiles.h"
-#include "content/shaderSources.h"
 
 #include "states/cMaterial.h"
 
@@ -201,10 +201,13 @@ std::map<std::string, cMaterial> materials()
     toColor.getShaderState().fragmentVars().floats["fadeToColor"] = cAnimatableFloat(0.0f);
     all["toColor"] = toColor;
 
+    // The two blur directions share their taps (blur_f); each adds only its axis.
     cMaterial blurV = screenMaterial("post_v", "blurv_f", kBlendOff);
+    blurV.getShaderState().fragmentModules() = {module("blur_f"), module("blurv_f")};
     useTexture(blurV, 0, kTextureFromRenderTarget, 0);
     all["postprocblurv"] = blurV;
     cMaterial blurH = screenMaterial("post_v", "blurh_f", kBlendOff);
+    blurH.getShaderState().fragmentModules() = {module("blur_f"), module("blurh_f")};
     useTexture(blurH, 0, kTextureFromRenderTarget, 1);
     all["postprocblurh"] = blurH;
     cMaterial composite = screenMaterial("post_v", "composite_f", kBlendAdditive);
@@ -214,30 +217,18 @@ std::map<std::string, cMaterial> materials()
     return all;
 }
 
-bool writeText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 bool writeMaterials(const std::string& root)
 {
     namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(fs::path(root) / "Assets/Shaders", error);
-    bool ok = !error;
-    for (const auto& [name, source] : shaderModules()) {
-        ok = writeText(fs::path(root) / (module(name) + ".glsl"), source) && ok;
-    }
+    bool ok = true;
     for (const auto& [name, material] : materials()) {
         std::ofstream out(fs::path(root) / ("Assets/Mat/" + name + ".mat"), std::ios::binary);
         ok = material.write(out) && ok;
     }
     if (!ok) {
-        std::fprintf(stderr, "content: cannot write the materials and shaders under %s\n", root.c_str());
+        std::fprintf(stderr, "content: cannot write the materials under %s\n", root.c_str());
     }
     return ok;
 }

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <algorithm>
 
 using namespace qvr;
 using qvr::test::cScratchDir;
@@ -21,6 +23,8 @@ using qvr::test::readFile;
 namespace {
 
 const std::string kRun = QVR_RUN_DIR;
+// The GLSL modules' sources, beside the tests.
+const std::string kShaderSources = std::string(QVR_TEST_SOURCE_DIR) + "/../content/shaders";
 
 // Every geometry node of a loaded file, checked for what drawing and tangents need.
 std::vector<cGeometryNode*> checkedMeshes(cSpatialNode* top)
@@ -257,9 +261,9 @@ TEST(ContentGenerator, WritesTheSameBytesOnEveryRun)
         EXPECT_EQ(bytes, readFile(kRun + "/" + relative)) << relative;
         ++files;
     }
-    // Meshes, pictures, data files (resources, controllers, track), fonts, then the materials and
-    // their shader modules.
-    EXPECT_EQ(files, 7 + 39 + 3 + 3 + 23 + 40);
+    // Meshes, pictures, data files (resources, controllers, track), fonts, then the materials (the
+    // shader modules are copied by the build, not written).
+    EXPECT_EQ(files, 7 + 39 + 3 + 3 + 23);
 }
 
 TEST(ContentMaterials, EveryMaterialTheScenesLoadReadsBackWithItsModules)
@@ -278,10 +282,16 @@ TEST(ContentMaterials, EveryMaterialTheScenesLoadReadsBackWithItsModules)
         EXPECT_FALSE(shader.fragmentModules().empty()) << name;
         for (const auto* modules : {&shader.vertexModules(), &shader.fragmentModules()}) {
             for (const std::string& module : *modules) {
-                const std::string source = readFile(kRun + "/" + module + ".glsl");
+                // Every module a material names has its source, and the run directory holds it as
+                // it stands.
+                const std::string name = std::filesystem::path(module).filename().string() + ".glsl";
+                const std::string source = readFile(kShaderSources + "/" + name);
                 EXPECT_FALSE(source.empty()) << module;
-                // The renderer reads declarations literally: no blank before a ';'.
-                EXPECT_EQ(source.find(" ;"), std::string::npos) << module;
+                EXPECT_EQ(readFile(kRun + "/" + module + ".glsl"), source) << module;
+                // Only a stage's first module may carry the version line.
+                if (&module != &modules->front()) {
+                    EXPECT_EQ(source.find("#version"), std::string::npos) << name << " after " << modules->front();
+                }
             }
         }
         // Every sampler a fragment module declares is bound to a unit with a picture or a target.
@@ -289,4 +299,32 @@ TEST(ContentMaterials, EveryMaterialTheScenesLoadReadsBackWithItsModules)
             EXPECT_NE(material.getTextureState(unit).getSource(), kTextureNone) << name << " " << sampler;
         }
     }
+}
+
+TEST(ContentShaders, EverySourceDeclaresAsTheRendererReadsIt)
+{
+    int32_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kShaderSources)) {
+        if (entry.path().extension() != ".glsl") {
+            continue;
+        }
+        ++files;
+        const std::string name = entry.path().filename().string();
+        const std::string source = readFile(entry.path().string());
+        EXPECT_FALSE(source.empty()) << name;
+        // Declarations are read literally: no blank before a ';', one declaration per line.
+        EXPECT_EQ(source.find(" ;"), std::string::npos) << name;
+        std::istringstream lines(source);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("uniform ", 0) == 0 || line.rfind("attribute ", 0) == 0) {
+                EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 1) << name << ": " << line;
+                EXPECT_EQ(line.back(), ';') << name << ": " << line;
+            }
+        }
+        // A version line only as the very first line.
+        const size_t version = source.find("#version");
+        EXPECT_TRUE(version == std::string::npos || version == 0) << name;
+    }
+    EXPECT_EQ(files, 41);
 }

@@ -1,0 +1,12 @@
+attribute vec3 normals;
+attribute vec2 texCoord1;
+varying vec2 vUv;
+varying float vLight;
+void main()
+{
+    vUv = texCoord1;
+    vec3 n = normalize(gl_NormalMatrix * normalize(normals));
+    vLight = 0.45 + 0.55 * abs(n.z);
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    finishVertex(eye, 0.008);
+}

@@ -1,0 +1,12 @@
+varying vec2 vRipple;
+varying vec4 vScreen;
+varying vec3 vView;
+void main()
+{
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    vec3 world = worldOf(eye);
+    vRipple = world.xz * 0.0016;
+    vView = world - qvrCamPos;
+    finishVertex(eye, 0.00005);
+    vScreen = gl_Position;
+}

@@ -28,11 +28,5 @@ bool writeDataFiles(const std::string& root, const std::vector<cPictureEntry>& p
 //! content/shaders/ by the build.
 bool writeMaterials(const std::string& root);
 
-//! The resource indices the scenes name for their overlay pictures.
-constexpr int kSculptureOverlayIndex = 34;
-constexpr int kFirstCreditIndex = 35;
-constexpr int kClosingOverlayIndex = 38;
-//! Cells of the title city's glyph strip, from the space character on.
-constexpr int kGlyphStripCells = 66;
 
 } // namespace qvr::content

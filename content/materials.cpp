@@ -1,6 +1,7 @@
 // The material files of the show: built here as materials and written with the engine's own
 // material writer, so every file reads back exactly as the scenes expect. The GLSL modules they
 // name are files of their own (content/shaders/), copied into the run directory by the build.
+#include "content/assetNames.h"
 #include "content/contentFiles.h"
 
 #include "states/cMaterial.h"
@@ -13,6 +14,8 @@
 namespace qvr::content {
 
 namespace {
+
+using namespace qvr::assets;
 
 std::string module(const std::string& name)
 {
@@ -42,24 +45,6 @@ void useTexture(cMaterial& m, int32_t unit, int32_t source, int32_t id)
     t.setTextureId(id);
 }
 
-// Resource indices of the pictures the materials sample (content/RESOURCES.md).
-enum ePicture : int32_t {
-    kTitlePicture = 0,
-    kGlyphStrip = 1,
-    kWaterNormals = 2,
-    kNoise = 3,
-    kFacade = 11,
-    kParticle = 12,
-    kRainStreak = 13,
-    kSplashRing = 14,
-    kLetterSurface = 15,
-    kRampCity = 16,
-    kRampSculpture = 17,
-    kRampExtrusion = 18,
-    kRampIce = 19,
-    kRampCorridor = 20,
-    kRampTitleCity = 21,
-};
 // Render targets the materials read.
 constexpr int32_t kReflectionTarget = 4;
 

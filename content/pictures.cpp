@@ -1,5 +1,6 @@
 // The demo's pictures: overlays with text, the glyph strip, and the textures materials sample.
 // Pictures are stored top row first, as the renderer uploads them.
+#include "content/assetNames.h"
 #include "content/contentFiles.h"
 #include "content/meshBuilder.h"
 #include "content/picture.h"
@@ -105,9 +106,9 @@ cPicture overlay(const std::vector<cTextLine>& lines, float vignette)
 cPicture glyphStrip()
 {
     constexpr int kCell = 64;
-    cPicture strip(kCell * kGlyphStripCells, kCell, {0.07f, 0.09f, 0.15f, 1.0f});
+    cPicture strip(kCell * assets::kGlyphStripCells, kCell, {0.07f, 0.09f, 0.15f, 1.0f});
     cFontRaster font(kFontBold);
-    for (int cell = 0; cell < kGlyphStripCells; ++cell) {
+    for (int cell = 0; cell < assets::kGlyphStripCells; ++cell) {
         const std::string text(1, static_cast<char>(32 + cell));
         cMask mask = textLine(font, text, 44, kCell, kCell, 48);
         strip.paint(blurred(mask, 3), cell * kCell, 0, withAlpha(kLanternGlow, 0.35f));
@@ -274,34 +275,44 @@ bool writePictures(const std::string& root, std::vector<cPictureEntry>& written)
         }
         written.push_back({path, purpose});
     };
+    // A picture the materials or scenes name by index must be saved at that index.
+    const auto saveAs = [&](int32_t index, const std::string& name, const cPicture& picture, bool alpha,
+                            const std::string& purpose) {
+        if (written.size() != static_cast<size_t>(index)) {
+            std::fprintf(stderr, "content: %s would be picture %zu, but the scenes look for it at %d\n",
+                         name.c_str(), written.size(), static_cast<int>(index));
+            ok = false;
+        }
+        save(name, picture, alpha, purpose);
+    };
     const cColour title = kLantern, cold = kFrost;
-    save("title", overlay({{"LANTERNS ON THE QUARRY", 50, 300, title, true, 3},
+    saveAs(assets::kTitlePicture, "title", overlay({{assets::kShowTitle, 50, 300, title, true, 3},
                            {"a Quorvane demo", 22, 346, cold, false, 2}}, 0.45f),
          true, "overlay: title over the opening scene");
-    save("glyphstrip", glyphStrip(), false, "title city: 66 glyph cells of 64 x 64 from the space character");
-    save("waternormal", waterNormals(), false, "water ripple normal map (tileable)");
-    save("noise", noise(4, 3u), false, "tileable noise, three scales in R, G, B");
+    saveAs(assets::kGlyphStrip, "glyphstrip", glyphStrip(), false, "title city: 66 glyph cells of 64 x 64 from the space character");
+    saveAs(assets::kWaterNormals, "waternormal", waterNormals(), false, "water ripple normal map (tileable)");
+    saveAs(assets::kNoise, "noise", noise(4, 3u), false, "tileable noise, three scales in R, G, B");
     save("noisevolume", noiseVolume(), false, "3D noise 32 x 32 x 32: image row z is slice z");
     const char* faces[6] = {"skypz", "skyny", "skynz", "skynx", "skypx", "skypy"};
     for (int f = 0; f < 6; ++f) {
         save(faces[f], skyFace(f), false, std::string("night sky cube face ") + faces[f] + " (cube face id " + std::to_string(f) + ")");
     }
-    save("facade", facade(), false, "block facade with lit windows");
-    save("particle", sprite(kFrost, [](float u, float v) { return std::exp(-(u * u + v * v) * 4.0f); }),
+    saveAs(assets::kFacade, "facade", facade(), false, "block facade with lit windows");
+    saveAs(assets::kParticle, "particle", sprite(kFrost, [](float u, float v) { return std::exp(-(u * u + v * v) * 4.0f); }),
          true, "soft round particle sprite");
-    save("rain", sprite(kFrost, [](float u, float v) { return std::exp(-u * u * 60.0f) * (1.0f - std::fabs(v)); }),
+    saveAs(assets::kRainStreak, "rain", sprite(kFrost, [](float u, float v) { return std::exp(-u * u * 60.0f) * (1.0f - std::fabs(v)); }),
          true, "rain streak sprite");
-    save("splash", sprite(kFrost, [](float u, float v) {
+    saveAs(assets::kSplashRing, "splash", sprite(kFrost, [](float u, float v) {
              const float r = std::sqrt(u * u + v * v);
              return std::exp(-(r - 0.6f) * (r - 0.6f) * 40.0f) + 0.4f * std::exp(-r * r * 12.0f);
          }), true, "splash ring sprite");
-    save("letter", pattern(128, [](float, float v) { return 0.55f + 0.45f * std::exp(-(v - 0.3f) * (v - 0.3f) * 30.0f); }),
+    saveAs(assets::kLetterSurface, "letter", pattern(128, [](float, float v) { return 0.55f + 0.45f * std::exp(-(v - 0.3f) * (v - 0.3f) * 30.0f); }),
          false, "letter surface: a light band across brushed grey");
     const cColour deep = {0.02f, 0.04f, 0.1f, 1}, ice = {0.6f, 0.85f, 1.0f, 1}, warm = {1.0f, 0.6f, 0.25f, 1};
     const char* scenes[6] = {"city", "sculpture", "extrusion", "ice", "corridor", "titlecity"};
     const cColour middles[6] = {warm, ice, {0.9f, 0.3f, 0.4f, 1}, ice, {0.3f, 0.9f, 0.8f, 1}, warm};
     for (int s = 0; s < 6; ++s) {
-        save(std::string("ramp") + scenes[s], paletteRamp(deep, middles[s], {1, 1, 1, 1}), false,
+        saveAs(assets::kRampCity + s, std::string("ramp") + scenes[s], paletteRamp(deep, middles[s], {1, 1, 1, 1}), false,
              std::string("palette ramp of the ") + scenes[s] + " scene");
     }
     for (int c = 0; c < 4; ++c) {
@@ -321,18 +332,18 @@ bool writePictures(const std::string& root, std::vector<cPictureEntry>& written)
          }), false, "line grid");
     save("black", pattern(4, [](float, float) { return 0.0f; }), false, "black");
     save("white", pattern(4, [](float, float) { return 1.0f; }), false, "white");
-    // Indices 34..38: the overlays the later scenes name.
-    save("sculpture", overlay({{"FIGURES IN COLD LIGHT", 40, 520, cold, true, 4}}, 0.0f), true,
+    // The overlays the later scenes name.
+    saveAs(assets::kSculptureOverlay, "sculpture", overlay({{"FIGURES IN COLD LIGHT", 40, 520, cold, true, 4}}, 0.0f), true,
          "overlay: the sculpture scene");
-    save("credits1", overlay({{"code", 26, 270, cold, false, 6}, {"the Quorvane engine", 46, 330, title, true, 2}}, 0.3f),
+    saveAs(assets::kFirstCredit, "credits1", overlay({{"code", 26, 270, cold, false, 6}, {"the Quorvane engine", 46, 330, title, true, 2}}, 0.3f),
          true, "overlay: first closing credit");
-    save("credits2", overlay({{"music", 26, 270, cold, false, 6}, {"tideglass", 46, 330, title, true, 2}}, 0.3f),
+    saveAs(assets::kSecondCredit, "credits2", overlay({{"music", 26, 270, cold, false, 6}, {"tideglass", 46, 330, title, true, 2}}, 0.3f),
          true, "overlay: second closing credit");
-    save("credits3", overlay({{"every mesh, picture and note", 38, 290, title, true, 1},
+    saveAs(assets::kThirdCredit, "credits3", overlay({{"every mesh, picture and note", 38, 290, title, true, 1},
                               {"made from source", 38, 340, title, true, 1}}, 0.3f),
          true, "overlay: third closing credit");
-    save("closing", overlay({{"thank you for watching", 30, 280, cold, false, 3},
-                             {"LANTERNS ON THE QUARRY", 40, 340, title, true, 3}}, 0.5f),
+    saveAs(assets::kClosingOverlay, "closing", overlay({{"thank you for watching", 30, 280, cold, false, 3},
+                                                       {assets::kShowTitle, 40, 340, title, true, 3}}, 0.5f),
          true, "overlay: closing picture of the last scene");
     return ok;
 }

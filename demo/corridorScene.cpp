@@ -2,6 +2,7 @@
 #include "demo/corridorScene.h"
 #include "demo/schedule.h"
 
+#include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
 #include "scene/cLinkNode.h"
@@ -271,7 +272,7 @@ void buildCorridorScene()
     addWaterCreaks(s, -4.0f);
     listRibbonVertices(*s.waterCreak);
     addOverlayQuad(s.fadeQuad);
-    loadMaterial(s.fadeQuad, "Assets/Mat/toColor.mat");
+    loadMaterial(s.fadeQuad, assets::kToColorMaterial);
     setFragmentFloat(s.fadeQuad, "fadeToColor", 1.0f);
 
     makeMainCameraObjects();

@@ -2,6 +2,7 @@
 #include "demo/extrusionScene.h"
 #include "demo/schedule.h"
 
+#include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
 
@@ -253,7 +254,7 @@ void buildExtrusionMesh(int32_t level, float startV, const cVec3f& startPoint)
 void buildExtrusionCity()
 {
     cExtrusionScene& s = extrusionScene();
-    s.ring = buildBlockField("Assets/oneblock.qvs", 500, "Assets/Mat/city.mat", s.blockTemplate,
+    s.ring = buildBlockField(assets::kOneBlockMesh, 500, assets::kCityBlocksMaterial, s.blockTemplate,
                              [](int32_t i) {
                                  const float a = static_cast<float>(i) * 1.2f;
                                  const float x = std::sin(a) * 8000.0f + static_cast<float>(randomBelow(5000) - 2500);
@@ -326,7 +327,7 @@ void buildExtrusionScene()
     // seventh of a tube each (ten segments), never straddling two tubes.
     static_assert(kTubeTriangles % 7 == 0, "a tube's triangles split into seven runs");
     s.tubes->buildCullingChunks(kTubeTriangles / 7);
-    loadMaterial(s.tubes, "Assets/Mat/extrude.mat");
+    loadMaterial(s.tubes, assets::kTubeMaterial);
     graph.getRoot()->addChild(s.tubes);
 
     cLinkNode** links[4] = {&s.linkA, &s.linkB, &s.linkC, &s.linkD};
@@ -335,7 +336,7 @@ void buildExtrusionScene()
         (*links[i])->setLinkTarget(s.tubes);
         graph.getRoot()->addChild(*links[i]);
         if (i > 0) {
-            loadMaterial(*links[i], "Assets/Mat/extrude.mat");
+            loadMaterial(*links[i], assets::kTubeMaterial);
         }
     }
     s.water = loadWaterPlane("Assets/Mat/water.mat", false, "buildExtrusionScene");
@@ -348,11 +349,11 @@ void buildExtrusionScene()
     buildRain();
     s.rain->setVisible(false);
     addOverlayQuad(s.fadeQuad);
-    loadMaterial(s.fadeQuad, "Assets/Mat/toColor.mat");
+    loadMaterial(s.fadeQuad, assets::kToColorMaterial);
     setFragmentFloat(s.fadeQuad, "fadeToColor", 1.0f);
-    s.picture35 = addPicture(35);
-    s.picture37 = addPicture(37);
-    s.picture36 = addPicture(36);
+    s.picture35 = addPicture(assets::kFirstCredit);
+    s.picture37 = addPicture(assets::kThirdCredit);
+    s.picture36 = addPicture(assets::kSecondCredit);
 
     if (!makeMainCameraObjects()) {
         glowPass().exclude.push_back(s.rain);

@@ -2,6 +2,7 @@
 #include "demo/iceTreeScene.h"
 #include "demo/schedule.h"
 
+#include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
 
@@ -34,7 +35,7 @@ void buildTreeParticles()
 void buildIceTreeScene()
 {
     cIceTreeScene& s = iceTreeScene();
-    s.water = loadWaterPlane("Assets/Mat/water2.mat", false, "buildIceTreeScene");
+    s.water = loadWaterPlane(assets::kMirrorWaterMaterial, false, "buildIceTreeScene");
     s.tree = loadMeshFile("Assets/tree.QVS", "buildIceTreeScene");
     s.sphere = loadMeshFile("Assets/sphere.QVS", "buildIceTreeScene");
     loadMaterial(s.sphere, "Assets/Mat/sphereice.mat");
@@ -42,7 +43,7 @@ void buildIceTreeScene()
     loadMaterial(s.tree, "Assets/Mat/ice.mat");
     scaleBy(s.water, 40.0f);
     addOverlayQuad(s.fadeQuad);
-    loadMaterial(s.fadeQuad, "Assets/Mat/toColor.mat");
+    loadMaterial(s.fadeQuad, assets::kToColorMaterial);
     setFragmentFloat(s.fadeQuad, "fadeToColor", 1.0f);
     hideIceTreeScene();
 

@@ -2,6 +2,7 @@
 #include "demo/sculptureScene.h"
 #include "demo/schedule.h"
 
+#include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
 
@@ -19,16 +20,16 @@ cSculptureScene& sculptureScene()
 void buildSculptureScene()
 {
     cSculptureScene& s = sculptureScene();
-    s.water = loadWaterPlane("Assets/Mat/water2.mat", false, "buildSculptureScene");
+    s.water = loadWaterPlane(assets::kMirrorWaterMaterial, false, "buildSculptureScene");
     s.sculpture = loadMeshFile("Assets/abstra.QVS", "buildSculptureScene");
     s.pivot = demoScenegraph().createSpatialNode();
     demoScenegraph().insertParent(s.pivot, s.sculpture);
     loadMaterial(s.sculpture, "Assets/Mat/abstra.mat");
     addOverlayQuad(s.overlayQuad);
     addOverlayQuad(s.fadeQuad);
-    loadMaterial(s.fadeQuad, "Assets/Mat/toColor.mat");
+    loadMaterial(s.fadeQuad, assets::kToColorMaterial);
     setFragmentFloat(s.fadeQuad, "fadeToColor", 0.0f);
-    setPictureId(s.overlayQuad, 34);
+    setPictureId(s.overlayQuad, assets::kSculptureOverlay);
     scaleBy(s.water, 40.0f);
     hideSculptureScene();
 

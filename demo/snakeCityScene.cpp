@@ -2,6 +2,7 @@
 #include "demo/snakeCityScene.h"
 #include "demo/schedule.h"
 
+#include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
 
@@ -38,7 +39,7 @@ cSnakeCityScene& snakeCityScene()
 void buildCityBlocks()
 {
     cSnakeCityScene& s = snakeCityScene();
-    s.city = buildBlockField("Assets/oneblock.qvs", 500, "Assets/Mat/city.mat", s.blockTemplate,
+    s.city = buildBlockField(assets::kOneBlockMesh, 500, assets::kCityBlocksMaterial, s.blockTemplate,
                              [](int32_t i) {
                                  const float t = static_cast<float>(i) * 1.2f;
                                  const float x0 = std::sin(t) * 1000.0f;
@@ -66,10 +67,10 @@ void buildSnakeCityScene()
     buildCityBlocks();
     buildSnake();
     s.snake->setVisible(false);
-    s.water = loadWaterPlane("Assets/Mat/water2.mat", true, "buildSnakeCityScene");
+    s.water = loadWaterPlane(assets::kMirrorWaterMaterial, true, "buildSnakeCityScene");
     addOverlayQuad(s.titleQuad);
     addOverlayQuad(s.fadeQuad);
-    loadMaterial(s.fadeQuad, "Assets/Mat/toColor.mat");
+    loadMaterial(s.fadeQuad, assets::kToColorMaterial);
     setFragmentFloat(s.titleQuad, "fadeToColor", 1.0f);
     setFragmentFloat(s.fadeQuad, "fadeToColor", 0.0f);
     hideSnakeCityScene();

@@ -2,6 +2,7 @@
 #include "demo/titleCityScene.h"
 #include "demo/schedule.h"
 
+#include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
 
@@ -11,7 +12,7 @@ namespace demo {
 
 using namespace qvr;
 
-const std::string kTitle = "LANTERNS ON THE QUARRY";
+const std::string kTitle = assets::kShowTitle;
 
 namespace {
 
@@ -134,14 +135,14 @@ void buildTitleCityBlocks()
 void buildTitleCityScene()
 {
     cTitleCityScene& s = titleCityScene();
-    s.water = loadWaterPlane("Assets/Mat/water2.mat", false, "buildTitleCityScene");
+    s.water = loadWaterPlane(assets::kMirrorWaterMaterial, false, "buildTitleCityScene");
     demoScenegraph().getRoot()->addChild(s.water);
     buildTitleCityBlocks();
     addOverlayQuad(s.fadeQuad);
-    loadMaterial(s.fadeQuad, "Assets/Mat/toColor.mat");
+    loadMaterial(s.fadeQuad, assets::kToColorMaterial);
     setFragmentFloat(s.fadeQuad, "fadeToColor", 1.0f);
     addOverlayQuad(s.picture38);
-    setPictureId(s.picture38, 38);
+    setPictureId(s.picture38, assets::kClosingOverlay);
     setFragmentFloat(s.picture38, "fadeToColor", 0.0f);
 
     if (!makeMainCameraObjects()) {

@@ -3,6 +3,8 @@
 // the closing picture.
 #pragma once
 
+#include "content/assetNames.h"
+
 #include "math/cLinearController.h"
 #include "scene/cGeometryNode.h"
 
@@ -13,7 +15,7 @@ namespace demo {
 
 constexpr float kTitleBlockSize = 140.0f;
 constexpr int32_t kTitleDeepestLevel = 5;
-constexpr int32_t kGlyphColumns = 66;
+constexpr int32_t kGlyphColumns = qvr::assets::kGlyphStripCells;
 
 //! The title the root chain spells.
 extern const std::string kTitle;

@@ -110,27 +110,26 @@ std::string cBenchmarkReport::json() const
     return out + tail;
 }
 
-std::string cBenchmarkReport::profileTable(size_t nodesShown) const
+namespace {
+
+// One piece of the profile (a view, a post step, a node) over the frames of a segment.
+struct cPiece {
+    std::vector<double> ms;
+    std::vector<double> samples;
+    int64_t vertices = 0;
+    int64_t triangles = 0;
+    bool isNode = false;
+    size_t order = 0;  // first seen, for the views' order
+};
+using cPieces = std::map<std::string, cPiece>;
+using cLabelledPieces = std::vector<std::pair<std::string, const cPiece*>>;
+
+std::map<int32_t, cPieces> piecesBySegment(const std::vector<cProfileCost>& profile)
 {
-    if (profile.empty()) {
-        return "";
-    }
-    struct cPiece {
-        std::vector<double> ms;
-        std::vector<double> samples;
-        int64_t vertices = 0;
-        int64_t triangles = 0;
-        bool isNode = false;
-        size_t order = 0;
-    };
-    std::map<int32_t, std::map<std::string, cPiece>> segments;
-    std::map<int32_t, size_t> frameCounts;
-    for (const cFrameCost& f : frames) {
-        ++frameCounts[f.segmentFromMs];
-    }
+    std::map<int32_t, cPieces> segments;
     for (const cProfileCost& cost : profile) {
         const qvr::cProfileSample& p = cost.sample;
-        auto& pieces = segments[cost.segmentFromMs];
+        cPieces& pieces = segments[cost.segmentFromMs];
         cPiece& piece = pieces[p.label];
         if (piece.ms.empty()) {
             piece.order = pieces.size();
@@ -141,44 +140,75 @@ std::string cBenchmarkReport::profileTable(size_t nodesShown) const
         piece.triangles = p.triangles;
         piece.isNode = p.isNode;
     }
+    return segments;
+}
+
+void appendViews(cLabelledPieces views, std::string& out)
+{
+    char line[320];
+    std::sort(views.begin(), views.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    for (const auto& [label, piece] : views) {
+        std::snprintf(line, sizeof line, "  %-58s %8.2f ms\n", label.c_str(), percentile(piece->ms, 0.5));
+        out += line;
+    }
+}
+
+// What the nodes add up to per view, against the view's own time.
+void appendNodeSums(const cLabelledPieces& nodes, std::string& out)
+{
+    char line[320];
+    std::map<std::string, std::pair<size_t, double>> perView;
+    for (const auto& [label, piece] : nodes) {
+        auto& [n, ms] = perView[label.substr(0, label.find(" / "))];
+        ++n;
+        ms += percentile(piece->ms, 0.5);
+    }
+    for (const auto& [view, sum] : perView) {
+        std::snprintf(line, sizeof line, "  %-58s %8.2f ms in %zu nodes\n", (view + ", nodes").c_str(), sum.second,
+                      sum.first);
+        out += line;
+    }
+}
+
+void appendHeaviestNodes(cLabelledPieces nodes, size_t shown, std::string& out)
+{
+    char line[320];
+    std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+        return percentile(a.second->ms, 0.5) > percentile(b.second->ms, 0.5);
+    });
+    out += "  heaviest nodes                                                   ms   vertices  triangles  fragments\n";
+    for (size_t k = 0; k < nodes.size() && k < shown; ++k) {
+        const cPiece& piece = *nodes[k].second;
+        std::snprintf(line, sizeof line, "    %-58s %8.2f %10lld %10lld %10.0f\n", nodes[k].first.c_str(),
+                      percentile(piece.ms, 0.5), static_cast<long long>(piece.vertices),
+                      static_cast<long long>(piece.triangles), percentile(piece.samples, 0.5));
+        out += line;
+    }
+}
+
+} // namespace
+
+std::string cBenchmarkReport::profileTable(size_t nodesShown) const
+{
+    if (profile.empty()) {
+        return "";
+    }
+    std::map<int32_t, size_t> frameCounts;
+    for (const cFrameCost& f : frames) {
+        ++frameCounts[f.segmentFromMs];
+    }
     std::string out = "\nprofile (GL finished around every piece; ms are medians over the frames a piece was drawn in)\n";
     char line[320];
-    for (const auto& [from, pieces] : segments) {
-        const size_t count = frameCounts[from];
-        std::snprintf(line, sizeof line, "\nsegment %d ms (%zu frames)\n", from, count);
+    for (const auto& [from, pieces] : piecesBySegment(profile)) {
+        std::snprintf(line, sizeof line, "\nsegment %d ms (%zu frames)\n", from, frameCounts[from]);
         out += line;
-        std::vector<std::pair<std::string, const cPiece*>> views, nodes;
+        cLabelledPieces views, nodes;
         for (const auto& [label, piece] : pieces) {
             (piece.isNode ? nodes : views).push_back({label, &piece});
         }
-        std::sort(views.begin(), views.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
-        for (const auto& [label, piece] : views) {
-            std::snprintf(line, sizeof line, "  %-58s %8.2f ms\n", label.c_str(), percentile(piece->ms, 0.5));
-            out += line;
-        }
-        // What the nodes add up to per view, against the view's own time.
-        std::map<std::string, std::pair<size_t, double>> perView;
-        for (const auto& [label, piece] : nodes) {
-            auto& [n, ms] = perView[label.substr(0, label.find(" / "))];
-            ++n;
-            ms += percentile(piece->ms, 0.5);
-        }
-        for (const auto& [view, sum] : perView) {
-            std::snprintf(line, sizeof line, "  %-58s %8.2f ms in %zu nodes\n", (view + ", nodes").c_str(),
-                          sum.second, sum.first);
-            out += line;
-        }
-        std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-            return percentile(a.second->ms, 0.5) > percentile(b.second->ms, 0.5);
-        });
-        out += "  heaviest nodes                                                   ms   vertices  triangles  fragments\n";
-        for (size_t k = 0; k < nodes.size() && k < nodesShown; ++k) {
-            const cPiece& piece = *nodes[k].second;
-            std::snprintf(line, sizeof line, "    %-58s %8.2f %10lld %10lld %10.0f\n", nodes[k].first.c_str(),
-                          percentile(piece.ms, 0.5), static_cast<long long>(piece.vertices),
-                          static_cast<long long>(piece.triangles), percentile(piece.samples, 0.5));
-            out += line;
-        }
+        appendViews(views, out);
+        appendNodeSums(nodes, out);
+        appendHeaviestNodes(nodes, nodesShown, out);
     }
     return out;
 }

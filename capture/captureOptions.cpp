@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,70 +70,92 @@ bool setMode(cCaptureOptions& options, eMode mode, const std::string& name, std:
     return true;
 }
 
-bool readOption(const std::vector<std::string>& args, size_t& i, cCaptureOptions& options, std::string& error)
+// The readers of readOption, one per kind of option: each returns nothing when the argument is
+// not one of its options, else whether it was read (error says why not). i moves past a value.
+using cOptionResult = std::optional<bool>;
+
+cOptionResult readModeOption(const std::vector<std::string>& args, size_t& i, cCaptureOptions& options,
+                             std::string& error)
 {
     const std::string& name = args[i];
-    const bool hasValue = i + 1 < args.size();
-    const std::string value = hasValue ? args[i + 1] : "";
     for (const cModeOption& mode : kModes) {
-        if (name == mode.name) {
-            if (!setMode(options, mode.mode, name, error)) {
-                return false;
-            }
-            if (!mode.takesPath) {
-                if (mode.mode == eMode::kSingle) {
-                    break;  // its time is read below
-                }
-                return true;
-            }
-            if (!hasValue) {
-                error = name + " needs a path";
-                return false;
-            }
-            options.output = value;
-            ++i;
-            return true;
+        if (name != mode.name) {
+            continue;
         }
-    }
-    for (const cIntOption& option : kIntOptions) {
-        if (name == option.name) {
-            int32_t number = 0;
-            if (!hasValue || !toInt(value, number)) {
-                error = name + " needs a whole number";
-                return false;
-            }
-            if (number < option.minimum || number > option.maximum) {
-                error = name + " " + value + " is outside " + std::to_string(option.minimum) + ".." +
-                        std::to_string(option.maximum);
-                return false;
-            }
-            options.*option.field = number;
-            ++i;
-            return true;
+        if (!setMode(options, mode.mode, name, error)) {
+            return false;
         }
-    }
-    if (name == "-o" || name == "--run-dir" || name == "--json") {
-        if (!hasValue) {
+        if (!mode.takesPath) {
+            // The single frame's time is read as a number option.
+            return mode.mode == eMode::kSingle ? cOptionResult{} : cOptionResult{true};
+        }
+        if (i + 1 >= args.size()) {
             error = name + " needs a path";
             return false;
         }
-        (name == "-o" ? options.output : name == "--run-dir" ? options.runDir : options.jsonFile) = value;
+        options.output = args[++i];
+        return true;
+    }
+    return {};
+}
+
+cOptionResult readNumberOption(const std::vector<std::string>& args, size_t& i, cCaptureOptions& options,
+                               std::string& error)
+{
+    const std::string& name = args[i];
+    for (const cIntOption& option : kIntOptions) {
+        if (name != option.name) {
+            continue;
+        }
+        int32_t number = 0;
+        const std::string value = i + 1 < args.size() ? args[i + 1] : "";
+        if (i + 1 >= args.size() || !toInt(value, number)) {
+            error = name + " needs a whole number";
+            return false;
+        }
+        if (number < option.minimum || number > option.maximum) {
+            error = name + " " + value + " is outside " + std::to_string(option.minimum) + ".." +
+                    std::to_string(option.maximum);
+            return false;
+        }
+        options.*option.field = number;
         ++i;
         return true;
     }
-    if (name == "--hud") {
-        options.hud = true;
+    return {};
+}
+
+cOptionResult readPathOrFlagOption(const std::vector<std::string>& args, size_t& i, cCaptureOptions& options,
+                                   std::string& error)
+{
+    const std::string& name = args[i];
+    if (name == "-o" || name == "--run-dir" || name == "--json") {
+        if (i + 1 >= args.size()) {
+            error = name + " needs a path";
+            return false;
+        }
+        (name == "-o" ? options.output : name == "--run-dir" ? options.runDir : options.jsonFile) = args[++i];
         return true;
     }
-    if (name == "--profile") {
-        options.profile = true;
-        return true;
+    bool* flag = name == "--hud"                      ? &options.hud
+                 : name == "--profile"                ? &options.profile
+                 : name == "--help" || name == "-h"   ? &options.help
+                                                      : nullptr;
+    if (!flag) {
+        return {};
     }
-    if (name == "--help" || name == "-h") {
-        options.help = true;
-        return true;
+    *flag = true;
+    return true;
+}
+
+bool readOption(const std::vector<std::string>& args, size_t& i, cCaptureOptions& options, std::string& error)
+{
+    for (const auto reader : {readModeOption, readNumberOption, readPathOrFlagOption}) {
+        if (const cOptionResult read = reader(args, i, options, error)) {
+            return *read;
+        }
     }
-    error = "unknown option " + name + " (--help lists them)";
+    error = "unknown option " + args[i] + " (--help lists them)";
     return false;
 }
 

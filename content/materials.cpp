@@ -112,6 +112,9 @@ cMaterial spriteMaterial(const std::string& vertex, float pointSize)
     return m;
 }
 
+void addWaterAndRainMaterials(std::map<std::string, cMaterial>& all);
+
+// The cities, the snake, the sculpture and the tubes; then the rest.
 void addSceneMaterials(std::map<std::string, cMaterial>& all)
 {
     all["city"] = blockMaterial();
@@ -130,6 +133,13 @@ void addSceneMaterials(std::map<std::string, cMaterial>& all)
     setFloat(tubes, false, "anim", 20000.0f);
     all["extrude"] = tubes;
     all["ballpart"] = spriteMaterial("cloud_v", 9.0f);
+    addWaterAndRainMaterials(all);
+}
+
+// The rain, the ice tree, the corridor (stone, water, splashes, letters), the title city's blocks
+// and the track.
+void addWaterAndRainMaterials(std::map<std::string, cMaterial>& all)
+{
     cMaterial rain = sceneMaterial("rain_v", "rain_f");
     sample(rain, 0, "streak", kTextureFromImage, kRainStreak);
     sample(rain, 1, "logo", kTextureFromImage, kTitlePicture);

@@ -264,88 +264,124 @@ cPicture pattern(int size, const std::function<float(float, float)>& value)
 
 } // namespace
 
-bool writePictures(const std::string& root, std::vector<cPictureEntry>& written)
-{
-    bool ok = true;
-    const auto save = [&](const std::string& name, const cPicture& picture, bool alpha, const std::string& purpose) {
+namespace {
+
+// Saves pictures under the run directory and lists them in the order of the resource list.
+class cPictureWriter {
+public:
+    cPictureWriter(const std::string& root, std::vector<cPictureEntry>& written) : mRoot(root), mWritten(written) {}
+
+    void save(const std::string& name, const cPicture& picture, bool alpha, const std::string& purpose)
+    {
         const std::string path = "Assets/Tex/" + name + ".png";
-        if (!picture.writePng(root + "/" + path, alpha)) {
-            std::fprintf(stderr, "content: cannot write %s/%s\n", root.c_str(), path.c_str());
+        if (!picture.writePng(mRoot + "/" + path, alpha)) {
+            std::fprintf(stderr, "content: cannot write %s/%s\n", mRoot.c_str(), path.c_str());
             ok = false;
         }
-        written.push_back({path, purpose});
-    };
+        mWritten.push_back({path, purpose});
+    }
     // A picture the materials or scenes name by index must be saved at that index.
-    const auto saveAs = [&](int32_t index, const std::string& name, const cPicture& picture, bool alpha,
-                            const std::string& purpose) {
-        if (written.size() != static_cast<size_t>(index)) {
+    void saveAs(int32_t index, const std::string& name, const cPicture& picture, bool alpha, const std::string& purpose)
+    {
+        if (mWritten.size() != static_cast<size_t>(index)) {
             std::fprintf(stderr, "content: %s would be picture %zu, but the scenes look for it at %d\n",
-                         name.c_str(), written.size(), static_cast<int>(index));
+                         name.c_str(), mWritten.size(), static_cast<int>(index));
             ok = false;
         }
         save(name, picture, alpha, purpose);
-    };
-    const cColour title = kLantern, cold = kFrost;
-    saveAs(assets::kTitlePicture, "title", overlay({{assets::kShowTitle, 50, 300, title, true, 3},
+    }
+
+    bool ok = true;
+
+private:
+    const std::string& mRoot;
+    std::vector<cPictureEntry>& mWritten;
+};
+
+const cColour title = kLantern, cold = kFrost;
+
+// The title, the glyph strip, the maps and sky, and the sprites and surfaces the materials sample.
+void saveSurfaces(cPictureWriter& out)
+{
+    out.saveAs(assets::kTitlePicture, "title", overlay({{assets::kShowTitle, 50, 300, title, true, 3},
                            {"a Quorvane demo", 22, 346, cold, false, 2}}, 0.45f),
          true, "overlay: title over the opening scene");
-    saveAs(assets::kGlyphStrip, "glyphstrip", glyphStrip(), false, "title city: 66 glyph cells of 64 x 64 from the space character");
-    saveAs(assets::kWaterNormals, "waternormal", waterNormals(), false, "water ripple normal map (tileable)");
-    saveAs(assets::kNoise, "noise", noise(4, 3u), false, "tileable noise, three scales in R, G, B");
-    save("noisevolume", noiseVolume(), false, "3D noise 32 x 32 x 32: image row z is slice z");
+    out.saveAs(assets::kGlyphStrip, "glyphstrip", glyphStrip(), false, "title city: 66 glyph cells of 64 x 64 from the space character");
+    out.saveAs(assets::kWaterNormals, "waternormal", waterNormals(), false, "water ripple normal map (tileable)");
+    out.saveAs(assets::kNoise, "noise", noise(4, 3u), false, "tileable noise, three scales in R, G, B");
+    out.save("noisevolume", noiseVolume(), false, "3D noise 32 x 32 x 32: image row z is slice z");
     const char* faces[6] = {"skypz", "skyny", "skynz", "skynx", "skypx", "skypy"};
     for (int f = 0; f < 6; ++f) {
-        save(faces[f], skyFace(f), false, std::string("night sky cube face ") + faces[f] + " (cube face id " + std::to_string(f) + ")");
+        out.save(faces[f], skyFace(f), false, std::string("night sky cube face ") + faces[f] + " (cube face id " + std::to_string(f) + ")");
     }
-    saveAs(assets::kFacade, "facade", facade(), false, "block facade with lit windows");
-    saveAs(assets::kParticle, "particle", sprite(kFrost, [](float u, float v) { return std::exp(-(u * u + v * v) * 4.0f); }),
+    out.saveAs(assets::kFacade, "facade", facade(), false, "block facade with lit windows");
+    out.saveAs(assets::kParticle, "particle", sprite(kFrost, [](float u, float v) { return std::exp(-(u * u + v * v) * 4.0f); }),
          true, "soft round particle sprite");
-    saveAs(assets::kRainStreak, "rain", sprite(kFrost, [](float u, float v) { return std::exp(-u * u * 60.0f) * (1.0f - std::fabs(v)); }),
+    out.saveAs(assets::kRainStreak, "rain", sprite(kFrost, [](float u, float v) { return std::exp(-u * u * 60.0f) * (1.0f - std::fabs(v)); }),
          true, "rain streak sprite");
-    saveAs(assets::kSplashRing, "splash", sprite(kFrost, [](float u, float v) {
+    out.saveAs(assets::kSplashRing, "splash", sprite(kFrost, [](float u, float v) {
              const float r = std::sqrt(u * u + v * v);
              return std::exp(-(r - 0.6f) * (r - 0.6f) * 40.0f) + 0.4f * std::exp(-r * r * 12.0f);
          }), true, "splash ring sprite");
-    saveAs(assets::kLetterSurface, "letter", pattern(128, [](float, float v) { return 0.55f + 0.45f * std::exp(-(v - 0.3f) * (v - 0.3f) * 30.0f); }),
+    out.saveAs(assets::kLetterSurface, "letter", pattern(128, [](float, float v) { return 0.55f + 0.45f * std::exp(-(v - 0.3f) * (v - 0.3f) * 30.0f); }),
          false, "letter surface: a light band across brushed grey");
+}
+
+// The palette ramps of the scenes, cloud noise, glow discs and plain patterns.
+void saveRampsAndPatterns(cPictureWriter& out)
+{
     const cColour deep = {0.02f, 0.04f, 0.1f, 1}, ice = {0.6f, 0.85f, 1.0f, 1}, warm = {1.0f, 0.6f, 0.25f, 1};
     const char* scenes[6] = {"city", "sculpture", "extrusion", "ice", "corridor", "titlecity"};
     const cColour middles[6] = {warm, ice, {0.9f, 0.3f, 0.4f, 1}, ice, {0.3f, 0.9f, 0.8f, 1}, warm};
     for (int s = 0; s < 6; ++s) {
-        saveAs(assets::kRampCity + s, std::string("ramp") + scenes[s], paletteRamp(deep, middles[s], {1, 1, 1, 1}), false,
+        out.saveAs(assets::kRampCity + s, std::string("ramp") + scenes[s], paletteRamp(deep, middles[s], {1, 1, 1, 1}), false,
              std::string("palette ramp of the ") + scenes[s] + " scene");
     }
     for (int c = 0; c < 4; ++c) {
-        save("clouds" + std::to_string(c + 1), noise(2 << c, 101u + static_cast<uint32_t>(c)), false,
+        out.save("clouds" + std::to_string(c + 1), noise(2 << c, 101u + static_cast<uint32_t>(c)), false,
              "tileable cloud noise, scale " + std::to_string(2 << c));
     }
-    save("glowwarm", sprite(kLantern, [](float u, float v) { return std::exp(-(u * u + v * v) * 2.5f); }), true, "warm glow disc");
-    save("glowcold", sprite(kFrost, [](float u, float v) { return std::exp(-(u * u + v * v) * 2.5f); }), true, "cold glow disc");
-    save("stripesh", pattern(64, [](float, float v) { return 0.5f + 0.5f * std::sin(v * 16 * kPi); }), false, "horizontal stripes");
-    save("stripesv", pattern(64, [](float u, float) { return 0.5f + 0.5f * std::sin(u * 16 * kPi); }), false, "vertical stripes");
-    save("dots", pattern(64, [](float u, float v) {
+    out.save("glowwarm", sprite(kLantern, [](float u, float v) { return std::exp(-(u * u + v * v) * 2.5f); }), true, "warm glow disc");
+    out.save("glowcold", sprite(kFrost, [](float u, float v) { return std::exp(-(u * u + v * v) * 2.5f); }), true, "cold glow disc");
+    out.save("stripesh", pattern(64, [](float, float v) { return 0.5f + 0.5f * std::sin(v * 16 * kPi); }), false, "horizontal stripes");
+    out.save("stripesv", pattern(64, [](float u, float) { return 0.5f + 0.5f * std::sin(u * 16 * kPi); }), false, "vertical stripes");
+    out.save("dots", pattern(64, [](float u, float v) {
              const float du = std::fmod(u * 8, 1.0f) - 0.5f, dv = std::fmod(v * 8, 1.0f) - 0.5f;
              return du * du + dv * dv < 0.09f ? 1.0f : 0.0f;
          }), false, "dot grid");
-    save("grid", pattern(64, [](float u, float v) {
+    out.save("grid", pattern(64, [](float u, float v) {
              return (std::fmod(u * 8, 1.0f) < 0.08f || std::fmod(v * 8, 1.0f) < 0.08f) ? 1.0f : 0.0f;
          }), false, "line grid");
-    save("black", pattern(4, [](float, float) { return 0.0f; }), false, "black");
-    save("white", pattern(4, [](float, float) { return 1.0f; }), false, "white");
+    out.save("black", pattern(4, [](float, float) { return 0.0f; }), false, "black");
+    out.save("white", pattern(4, [](float, float) { return 1.0f; }), false, "white");
+}
+
+void saveOverlays(cPictureWriter& out)
+{
     // The overlays the later scenes name.
-    saveAs(assets::kSculptureOverlay, "sculpture", overlay({{"FIGURES IN COLD LIGHT", 40, 520, cold, true, 4}}, 0.0f), true,
+    out.saveAs(assets::kSculptureOverlay, "sculpture", overlay({{"FIGURES IN COLD LIGHT", 40, 520, cold, true, 4}}, 0.0f), true,
          "overlay: the sculpture scene");
-    saveAs(assets::kFirstCredit, "credits1", overlay({{"code", 26, 270, cold, false, 6}, {"the Quorvane engine", 46, 330, title, true, 2}}, 0.3f),
+    out.saveAs(assets::kFirstCredit, "credits1", overlay({{"code", 26, 270, cold, false, 6}, {"the Quorvane engine", 46, 330, title, true, 2}}, 0.3f),
          true, "overlay: first closing credit");
-    saveAs(assets::kSecondCredit, "credits2", overlay({{"music", 26, 270, cold, false, 6}, {"tideglass", 46, 330, title, true, 2}}, 0.3f),
+    out.saveAs(assets::kSecondCredit, "credits2", overlay({{"music", 26, 270, cold, false, 6}, {"tideglass", 46, 330, title, true, 2}}, 0.3f),
          true, "overlay: second closing credit");
-    saveAs(assets::kThirdCredit, "credits3", overlay({{"every mesh, picture and note", 38, 290, title, true, 1},
+    out.saveAs(assets::kThirdCredit, "credits3", overlay({{"every mesh, picture and note", 38, 290, title, true, 1},
                               {"made from source", 38, 340, title, true, 1}}, 0.3f),
          true, "overlay: third closing credit");
-    saveAs(assets::kClosingOverlay, "closing", overlay({{"thank you for watching", 30, 280, cold, false, 3},
+    out.saveAs(assets::kClosingOverlay, "closing", overlay({{"thank you for watching", 30, 280, cold, false, 3},
                                                        {assets::kShowTitle, 40, 340, title, true, 3}}, 0.5f),
          true, "overlay: closing picture of the last scene");
-    return ok;
+}
+
+} // namespace
+
+bool writePictures(const std::string& root, std::vector<cPictureEntry>& written)
+{
+    cPictureWriter out(root, written);
+    saveSurfaces(out);
+    saveRampsAndPatterns(out);
+    saveOverlays(out);
+    return out.ok;
 }
 
 } // namespace qvr::content

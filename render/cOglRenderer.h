@@ -145,11 +145,23 @@ private:
     GLuint loadCubeMap(const cTextureState& state);
     GLuint loadDynamicTexture(const cTextureState& state);
     void registerRenderTarget(cRenderTarget& target);
+    // The bindings applyTextureState chooses among by the texture's source.
+    void bindImageTexture(const cTextureState& state);
+    void bindDynamicTexture(const cTextureState& state);
+    void bindRenderTargetTexture(const cTextureState& state);
     void drawLink(cSpatialNode* link, float time, int32_t materialIndex, cMaterial* overrideMaterial);
     //! drawNode measured: its time, vertex and triangle counts and the fragments it wrote.
     void profileNode(cSpatialNode* node, float time, int32_t materialIndex, cMaterial* overrideMaterial);
     cProgramRecord linkProgram(const cShaderState& state, const std::string& key);
     void uploadCameraUniforms(const cProgramRecord& record, cGeometryNode* node);
+    // The steps of drawGeometry: the arrays bound (returns the attribute locations enabled), the
+    // draw itself as point sprites or indexed primitives, the arrays released.
+    std::vector<GLint> bindVertexArrays(const cGeometryNode& node, const cProgramRecord* record,
+                                        const cVertexBufferSet* buffers);
+    void drawPointSprites(const cGeometryNode& node, const cPrimitiveState& primitive);
+    void drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
+                      const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers);
+    void releaseVertexArrays(const std::vector<GLint>& enabled);
 
     std::vector<cProgramRecord> mPrograms;
     std::map<std::string, cCachedProgram> mProgramCache;

@@ -201,6 +201,87 @@ void cOglRenderer::uploadCameraUniforms(const cProgramRecord& record, cGeometryN
     }
 }
 
+std::vector<GLint> cOglRenderer::bindVertexArrays(const cGeometryNode& node, const cProgramRecord* record,
+                                                  const cVertexBufferSet* buffers)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers ? buffers->positions : 0);
+    glVertexPointer(3, GL_FLOAT, 0, buffers ? nullptr : node.getPositions().data());
+    std::vector<GLint> enabled;
+    if (!record) {
+        return enabled;
+    }
+    for (const auto& [name, location] : record->attributes) {
+        const cAttributeArray array = findAttribute(node, name);
+        if (!array.data) {
+            continue;
+        }
+        GLuint buffer = 0;
+        if (buffers) {
+            const auto it = buffers->attributes.find(name);
+            if (it == buffers->attributes.end()) {
+                continue;
+            }
+            buffer = it->second;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+        glVertexAttribPointer(static_cast<GLuint>(location), array.components, GL_FLOAT, GL_FALSE, 0,
+                              buffers ? nullptr : array.data);
+        enabled.push_back(location);
+    }
+    return enabled;
+}
+
+void cOglRenderer::drawPointSprites(const cGeometryNode& node, const cPrimitiveState& primitive)
+{
+    for (GLenum unit = 0; unit < 8; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glEnable(GL_POINT_SPRITE);
+        glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
+    }
+    glPointSize(primitive.getPointSize().evaluate(getSystemWrapper().getAnimationPhase()));
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(node.getPositions().size()));
+    for (GLenum unit = 0; unit < 8; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_POINT_SPRITE);
+        glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_FALSE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
+                                const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers)
+{
+    glLineWidth(primitive.getLineWidth().evaluate(time));
+    glPointSize(primitive.getPointSize().evaluate(time));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
+    const GLenum mode = primitiveMode(primitive.getPrimType());
+    if (mode == GL_TRIANGLES && culledByChunks(node)) {
+        drawTriangleRanges(visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node),
+                                                 currentViewVolume()),
+                           node.getTriangles(), buffers != nullptr);
+    } else if (ranges && mode == GL_TRIANGLES) {
+        drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr);
+    } else {
+        glDrawElements(mode, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
+                       buffers ? nullptr : node.getTriangles().data());
+    }
+}
+
+void cOglRenderer::releaseVertexArrays(const std::vector<GLint>& enabled)
+{
+    glUseProgram(0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDepthMask(GL_TRUE);
+    for (GLint location : enabled) {
+        glDisableVertexAttribArray(static_cast<GLuint>(location));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vector<cTriangleRange>* ranges)
 {
     if (!mCurrentMaterial || !node || node->getPositions().empty()) {
@@ -220,72 +301,13 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vect
     if (record) {
         uploadCameraUniforms(*record, node);
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers ? buffers->positions : 0);
-    glVertexPointer(3, GL_FLOAT, 0, buffers ? nullptr : node->getPositions().data());
-
-    std::vector<GLint> enabled;
-    for (const auto& [name, location] : record ? record->attributes : std::map<std::string, GLint>{}) {
-        const cAttributeArray array = findAttribute(*node, name);
-        if (!array.data) {
-            continue;
-        }
-        GLuint buffer = 0;
-        if (buffers) {
-            const auto it = buffers->attributes.find(name);
-            if (it == buffers->attributes.end()) {
-                continue;
-            }
-            buffer = it->second;
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glEnableVertexAttribArray(static_cast<GLuint>(location));
-        glVertexAttribPointer(static_cast<GLuint>(location), array.components, GL_FLOAT, GL_FALSE, 0,
-                              buffers ? nullptr : array.data);
-        enabled.push_back(location);
-    }
-
-    const GLsizei vertices = static_cast<GLsizei>(node->getPositions().size());
+    const std::vector<GLint> enabled = bindVertexArrays(*node, record, buffers);
     if (primitive.getPrimType() == kPrimPoints) {
-        for (GLenum unit = 0; unit < 8; ++unit) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glEnable(GL_POINT_SPRITE);
-            glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
-        }
-        glPointSize(primitive.getPointSize().evaluate(getSystemWrapper().getAnimationPhase()));
-        glDrawArrays(GL_POINTS, 0, vertices);
-        for (GLenum unit = 0; unit < 8; ++unit) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glDisable(GL_POINT_SPRITE);
-            glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_FALSE);
-        }
-        glActiveTexture(GL_TEXTURE0);
+        drawPointSprites(*node, primitive);
     } else {
-        glLineWidth(primitive.getLineWidth().evaluate(time));
-        glPointSize(primitive.getPointSize().evaluate(time));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
-        const GLenum mode = primitiveMode(primitive.getPrimType());
-        if (mode == GL_TRIANGLES && culledByChunks(*node)) {
-            drawTriangleRanges(visibleTriangleRanges(node->getCullingChunks(), ranges, triangleCount(*node),
-                                                     currentViewVolume()),
-                               node->getTriangles(), buffers != nullptr);
-        } else if (ranges && mode == GL_TRIANGLES) {
-            drawTriangleRanges(*ranges, node->getTriangles(), buffers != nullptr);
-        } else {
-            glDrawElements(mode, static_cast<GLsizei>(node->getTriangles().size() * 3), GL_UNSIGNED_INT,
-                           buffers ? nullptr : node->getTriangles().data());
-        }
+        drawElements(*node, primitive, time, ranges, buffers);
     }
-
-    glUseProgram(0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDepthMask(GL_TRUE);
-    for (GLint location : enabled) {
-        glDisableVertexAttribArray(static_cast<GLuint>(location));
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    releaseVertexArrays(enabled);
 }
 
 void cOglRenderer::drawPostProcess(std::vector<cPostProcessStep>& chain,

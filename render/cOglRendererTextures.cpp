@@ -1,5 +1,5 @@
-// The OpenGL renderer's textures (image files, volumes, cube maps, dynamic images) and render
-// targets.
+// The OpenGL renderer's textures: image files, volumes, cube maps, dynamic images, and the
+// binding of every kind (render targets themselves are in cOglRendererTargets.cpp).
 #include "render/cOglRenderer.h"
 
 #include "resources/cPngLoader.h"
@@ -224,6 +224,74 @@ void cOglRenderer::createTexture(cTextureState& state, cSpatialNode*)
     }
 }
 
+void cOglRenderer::bindImageTexture(const cTextureState& state)
+{
+    const GLenum targets[] = {0, GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D};
+    const int32_t type = state.getType();
+    if (state.getSerial() != -1 && type >= 1 && type <= 3) {
+        glEnable(targets[type]);
+        glBindTexture(targets[type], textureName(state.getSerial()));
+    }
+}
+
+void cOglRenderer::bindDynamicTexture(const cTextureState& state)
+{
+    const int32_t id = state.getTextureId();
+    if (state.getSerial() == -1 || id < 0 || static_cast<size_t>(id) >= mDynamicImages.size()) {
+        return;
+    }
+    const GLenum target = dynamicTarget(state.getType());
+    glEnable(target);
+    glBindTexture(target, textureName(state.getSerial()));
+    cDynamicImage* image = mDynamicImages[static_cast<size_t>(id)];
+    if (!image || !image->changed) {
+        return;
+    }
+    // The image changed since it was last drawn: its pixels go up again, if there are enough.
+    image->changed = false;
+    const bool isFloat = state.getFormat() == kFormatFloat;
+    const GLenum format = image->bytesPerPixel == 3 ? GL_RGB : GL_RGBA;
+    const size_t texel = (isFloat ? 4 : 1) * (format == GL_RGB ? 3 : 4);
+    if (image->pixels.size() < image->bytesNeeded(texel)) {
+        return;
+    }
+    const GLenum type = isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (target == GL_TEXTURE_1D) {
+        glTexSubImage1D(target, 0, 0, image->width, format, type, image->pixels.data());
+    } else if (target == GL_TEXTURE_3D) {
+        glTexSubImage3D(target, 0, 0, 0, 0, image->width, image->height, image->depth, format, type,
+                        image->pixels.data());
+    } else {
+        glTexSubImage2D(target, 0, 0, 0, image->width, image->height, format, type, image->pixels.data());
+    }
+}
+
+void cOglRenderer::bindRenderTargetTexture(const cTextureState& state)
+{
+    const cRenderTargetRecord* target = renderTargetRecord(state.getTextureId());
+    if (!target || !glIsTexture(target->colorTexture)) {
+        return;
+    }
+    if (state.getType() == kTexture2D) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    } else if (state.getType() == kTextureCube) {
+        // A cube target is looked up by the reflection of the view direction.
+        glEnable(GL_TEXTURE_CUBE_MAP);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
+        for (GLenum coord : {GL_S, GL_T, GL_R}) {
+            glTexGeni(coord, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+        }
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glEnable(GL_TEXTURE_GEN_R);
+        for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+        }
+    }
+}
+
 void cOglRenderer::applyTextureState(cTextureState& state)
 {
     if (!selectUnit(state)) {
@@ -235,72 +303,16 @@ void cOglRenderer::applyTextureState(cTextureState& state)
     for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
         glDisable(target);
     }
-    const GLuint name = textureName(state.getSerial());
-    const int32_t id = state.getTextureId();
     switch (state.getSource()) {
-    case kTextureFromImage: {
-        const GLenum targets[] = {0, GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D};
-        const int32_t type = state.getType();
-        if (state.getSerial() != -1 && type >= 1 && type <= 3) {
-            glEnable(targets[type]);
-            glBindTexture(targets[type], name);
-        }
+    case kTextureFromImage:
+        bindImageTexture(state);
         break;
-    }
-    case kTextureFromDynamicImage: {
-        if (state.getSerial() == -1 || id < 0 || static_cast<size_t>(id) >= mDynamicImages.size()) {
-            break;
-        }
-        const GLenum target = dynamicTarget(state.getType());
-        glEnable(target);
-        glBindTexture(target, name);
-        cDynamicImage* image = mDynamicImages[static_cast<size_t>(id)];
-        if (!image || !image->changed) {
-            break;
-        }
-        image->changed = false;
-        const bool isFloat = state.getFormat() == kFormatFloat;
-        const GLenum format = image->bytesPerPixel == 3 ? GL_RGB : GL_RGBA;
-        const size_t texel = (isFloat ? 4 : 1) * (format == GL_RGB ? 3 : 4);
-        if (image->pixels.size() < image->bytesNeeded(texel)) {
-            break;
-        }
-        const GLenum type = isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (target == GL_TEXTURE_1D) {
-            glTexSubImage1D(target, 0, 0, image->width, format, type, image->pixels.data());
-        } else if (target == GL_TEXTURE_3D) {
-            glTexSubImage3D(target, 0, 0, 0, 0, image->width, image->height, image->depth, format,
-                            type, image->pixels.data());
-        } else {
-            glTexSubImage2D(target, 0, 0, 0, image->width, image->height, format, type,
-                            image->pixels.data());
-        }
+    case kTextureFromDynamicImage:
+        bindDynamicTexture(state);
         break;
-    }
-    case kTextureFromRenderTarget: {
-        const cRenderTargetRecord* target = renderTargetRecord(id);
-        if (!target || !glIsTexture(target->colorTexture)) {
-            break;
-        }
-        if (state.getType() == kTexture2D) {
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, target->colorTexture);
-        } else if (state.getType() == kTextureCube) {
-            glEnable(GL_TEXTURE_CUBE_MAP);
-            glBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
-            for (GLenum coord : {GL_S, GL_T, GL_R}) {
-                glTexGeni(coord, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
-            }
-            glEnable(GL_TEXTURE_GEN_S);
-            glEnable(GL_TEXTURE_GEN_T);
-            glEnable(GL_TEXTURE_GEN_R);
-            for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
-                glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-            }
-        }
+    case kTextureFromRenderTarget:
+        bindRenderTargetTexture(state);
         break;
-    }
     default:
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_TEXTURE_2D);
@@ -335,124 +347,11 @@ void cOglRenderer::releaseTexture(cTextureState& state)
     state.setSerial(-1);
 }
 
-cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target, GLenum depthFormat)
-{
-    const cTextureState& texture = target.texture;
-    const GLsizei width = texture.getWidth();
-    const GLsizei height = texture.getHeight();
-    const bool mipmapped = texture.getFilter() == kFilterMipmapped;
-    cRenderTargetRecord record;
-    glGenFramebuffersEXT(1, &record.framebuffer);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, record.framebuffer);
-    glGenTextures(1, &record.colorTexture);
-    const GLenum textureTarget = texture.getType() == kTextureCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    glBindTexture(textureTarget, record.colorTexture);
-    glTexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    if (texture.getType() == kTexture2D) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        if (mipmapped) {
-            glGenerateMipmapEXT(GL_TEXTURE_2D);
-        }
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                  record.colorTexture, 0);
-    } else if (texture.getType() == kTextureCube) {
-        for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face) {
-            glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            if (mipmapped) {
-                glGenerateMipmapEXT(GL_TEXTURE_CUBE_MAP);
-            }
-        }
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
-                                  GL_TEXTURE_CUBE_MAP_POSITIVE_X, record.colorTexture, 0);
-    }
-    glGenRenderbuffersEXT(1, &record.depthBuffer);
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, record.depthBuffer);
-    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, depthFormat, width, height);
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
-                                 record.depthBuffer);
-    if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_UNSUPPORTED_EXT) {
-        return record;
-    }
-    glDeleteTextures(1, &record.colorTexture);
-    glDeleteFramebuffersEXT(1, &record.framebuffer);
-    glDeleteRenderbuffersEXT(1, &record.depthBuffer);
-    if (depthFormat != GL_DEPTH_COMPONENT16) {
-        return createRenderTarget(target, GL_DEPTH_COMPONENT16);
-    }
-    return record;
-}
-
-void cOglRenderer::registerRenderTarget(cRenderTarget& target)
-{
-    mRenderTargets.push_back(createRenderTarget(target, GL_DEPTH_COMPONENT24));
-    target.id = static_cast<int32_t>(mRenderTargets.size()) - 1;
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-}
-
-void cOglRenderer::prepareCameraTargets(cCameraNode* camera)
-{
-    for (int32_t i = 0; camera && i < camera->getRenderPassCount(); ++i) {
-        cRenderTarget& target = camera->getRenderPass(i).target;
-        if (target.kind == kTargetTexture && target.id == -1) {
-            registerRenderTarget(target);
-        }
-    }
-}
-
-void cOglRenderer::preparePostProcessChain(std::vector<cPostProcessStep>& chain)
-{
-    for (cPostProcessStep& step : chain) {
-        prepareMaterial(step.material, nullptr);
-        if (step.target.kind == kTargetTexture && step.target.id == -1) {
-            registerRenderTarget(step.target);
-        }
-    }
-}
-
-void cOglRenderer::bindRenderTarget(const cRenderTarget& target, GLenum textureTarget)
-{
-    glBindTexture(textureTarget, 0);
-    const cRenderTargetRecord* record = renderTargetRecord(target.id);
-    if (!record) {
-        return;
-    }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, record->framebuffer);
-    glViewport(0, 0, target.texture.getWidth(), target.texture.getHeight());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void cOglRenderer::unbindRenderTarget(const cRenderTarget& target, GLenum textureTarget)
-{
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    const cRenderTargetRecord* record = renderTargetRecord(target.id);
-    if (!record) {
-        return;
-    }
-    glBindTexture(textureTarget, record->colorTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    if (target.texture.getFilter() == kFilterMipmapped) {
-        glGenerateMipmapEXT(textureTarget);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
-}
-
 GLuint cOglRenderer::textureName(int32_t handle) const
 {
     return handle >= 0 && static_cast<size_t>(handle) < mTextureHandles.size()
                ? mTextureHandles[static_cast<size_t>(handle)]
                : 0;
-}
-
-const cRenderTargetRecord* cOglRenderer::renderTargetRecord(int32_t id) const
-{
-    return id >= 0 && static_cast<size_t>(id) < mRenderTargets.size()
-               ? &mRenderTargets[static_cast<size_t>(id)]
-               : nullptr;
 }
 
 int32_t cOglRenderer::imageTextureShares(int32_t resourceId) const

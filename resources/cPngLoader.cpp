@@ -77,41 +77,71 @@ void cPngLoader::release()
     }
 }
 
-int32_t cPngLoader::readPng(const std::string& path)
+int32_t cPngLoader::openFile(const std::string& path, png_byte (&signature)[8])
 {
-    release();
-    mPath = path;
     mFile = std::fopen(path.c_str(), "rb");
     if (!mFile) {
         return kPngCannotOpen;
     }
-    png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof(signature), mFile) != sizeof(signature) ||
         png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
-        release();
         return kPngNoSignature;
     }
     if (!chunksFitTheFile(mFile)) {
         std::fprintf(stderr, "cPngLoader: %s: a chunk is longer than the file holds\n", path.c_str());
-        release();
         return kPngCorrupt;
     }
+    return kPngDecoded;
+}
+
+int32_t cPngLoader::createReadStructs()
+{
     mRead = png_create_read_struct(PNG_LIBPNG_VER_STRING, &mPath, onPngError, onPngWarning);
     if (!mRead) {
-        release();
         return kPngNoReadStruct;
     }
     mInfo = png_create_info_struct(mRead);
     if (!mInfo) {
-        release();
         return kPngNoInfoStruct;
     }
     mEndInfo = png_create_info_struct(mRead);
     if (!mEndInfo) {
-        release();
         return kPngNoEndInfoStruct;
     }
-    // libpng's errors (truncated or corrupt data, limits exceeded) come back here.
+    return kPngDecoded;
+}
+
+void cPngLoader::keepHeader()
+{
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0, compression = 0, filter = 0;
+    png_get_IHDR(mRead, mInfo, &width, &height, &bitDepth, &colorType, &interlace, &compression, &filter);
+    mWidth = static_cast<int32_t>(width);
+    mHeight = static_cast<int32_t>(height);
+    mBitDepth = bitDepth;
+    mColorType = colorType;
+    mInterlace = interlace;
+    mCompression = compression;
+    mFilter = filter;
+    mChannels = png_get_channels(mRead, mInfo);
+}
+
+int32_t cPngLoader::readPng(const std::string& path)
+{
+    release();
+    mPath = path;
+    png_byte signature[8] = {};
+    int32_t status = openFile(path, signature);
+    if (status == kPngDecoded) {
+        status = createReadStructs();
+    }
+    if (status != kPngDecoded) {
+        release();
+        return status;
+    }
+    // libpng's errors (truncated or corrupt data, limits exceeded) come back here; the jump needs
+    // this frame, so the decoding itself stays in this function.
     if (setjmp(png_jmpbuf(mRead))) {
         release();
         return kPngCorrupt;
@@ -123,20 +153,7 @@ int32_t cPngLoader::readPng(const std::string& path)
     png_init_io(mRead, mFile);
     png_set_sig_bytes(mRead, sizeof(signature));
     png_read_png(mRead, mInfo, PNG_TRANSFORM_IDENTITY, nullptr);
-
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    int bitDepth = 0, colorType = 0, interlace = 0, compression = 0, filter = 0;
-    png_get_IHDR(mRead, mInfo, &width, &height, &bitDepth, &colorType, &interlace, &compression,
-                 &filter);
-    mWidth = static_cast<int32_t>(width);
-    mHeight = static_cast<int32_t>(height);
-    mBitDepth = bitDepth;
-    mColorType = colorType;
-    mInterlace = interlace;
-    mCompression = compression;
-    mFilter = filter;
-    mChannels = png_get_channels(mRead, mInfo);
+    keepHeader();
 
     std::fclose(mFile);
     mFile = nullptr;

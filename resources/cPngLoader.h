@@ -37,6 +37,12 @@ public:
 
 private:
     void release();
+    // The steps of readPng before and after libpng decodes: the file opened with its signature
+    // and chunk lengths checked, libpng's structures made (each kPngDecoded when it went well),
+    // the header kept.
+    int32_t openFile(const std::string& path, png_byte (&signature)[8]);
+    int32_t createReadStructs();
+    void keepHeader();
     cImage copyRows() const;
 
     std::FILE* mFile = nullptr;

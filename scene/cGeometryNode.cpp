@@ -48,11 +48,8 @@ bool cGeometryNode::serialize(std::istream& in, bool binary, bool reading, std::
     return binary ? readBinaryMesh(in, error) : readTextMesh(in, error);
 }
 
-bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
+bool cGeometryNode::readTextPositions(std::istream& in, int32_t count, std::string* error)
 {
-    int32_t count = 0;
-    readLabeled(in, count);
-    skipLineEnd(in);
     mPositions.clear();
     for (int32_t i = 0; i < count && !in.fail(); ++i) {
         cVec3f p;
@@ -64,7 +61,11 @@ bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
         return failWith(error, "mesh \"" + getName() + "\": vertex list cut short");
     }
     computeBounds();
+    return true;
+}
 
+bool cGeometryNode::readTextAttributes(std::istream& in, int32_t count, std::string* error)
+{
     int32_t attributes = 0;
     readLabeled(in, attributes);
     for (int32_t a = 0; a < attributes && !in.fail(); ++a) {
@@ -74,6 +75,7 @@ bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
         readLabeled(in, kind);
         skipLineEnd(in);
         if (kind == 1) {
+            // Scalar attributes are read past and not kept.
             float ignored = 0.0f;
             for (int32_t i = 0; i < count && readFloat(in, ignored); ++i) {
             }
@@ -97,7 +99,11 @@ bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
                                        "\" cut short or malformed");
         }
     }
+    return true;
+}
 
+bool cGeometryNode::readTextTriangles(std::istream& in, std::string* error)
+{
     int32_t triangles = 0;
     readLabeled(in, triangles);
     skipLineEnd(in);
@@ -112,7 +118,16 @@ bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
         return failWith(error, "mesh \"" + getName() + "\": triangle list cut short");
     }
     skipLineEnd(in);
-    if (!checkTriangles(error)) {
+    return true;
+}
+
+bool cGeometryNode::readTextMesh(std::istream& in, std::string* error)
+{
+    int32_t count = 0;
+    readLabeled(in, count);
+    skipLineEnd(in);
+    if (!readTextPositions(in, count, error) || !readTextAttributes(in, count, error) ||
+        !readTextTriangles(in, error) || !checkTriangles(error)) {
         return false;
     }
     generateTangents("tangent");

@@ -61,6 +61,11 @@ public:
 
 private:
     bool readTextMesh(std::istream& in, std::string* error);
+    // The steps of readTextMesh: count positions, the named attributes (count values each), the
+    // triangle list.
+    bool readTextPositions(std::istream& in, int32_t count, std::string* error);
+    bool readTextAttributes(std::istream& in, int32_t count, std::string* error);
+    bool readTextTriangles(std::istream& in, std::string* error);
     bool readBinaryMesh(std::istream& in, std::string* error);
     bool checkTriangles(std::string* error) const;
 

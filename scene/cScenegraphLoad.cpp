@@ -30,6 +30,62 @@ bool readTypeWord(std::istream& in, bool binary, std::string& word)
     return binary ? readBinaryString(in, word) : readLine(in, word);
 }
 
+// Parents by id: the first node read with an id. Ids read more than once are looked up in the
+// tree (first match in pre-order), as the loader always did.
+class cParentIndex {
+public:
+    explicit cParentIndex(cSpatialNode* top) : mTop(top), mById{{top->getId(), top}} {}
+
+    cSpatialNode* parentOf(int32_t id) const
+    {
+        if (mRepeated.count(id)) {
+            return mTop->findById(id);
+        }
+        const auto known = mById.find(id);
+        return known != mById.end() ? known->second : nullptr;
+    }
+    void add(cSpatialNode* node)
+    {
+        if (!mById.emplace(node->getId(), node).second) {
+            mRepeated.insert(node->getId());
+        }
+    }
+
+private:
+    cSpatialNode* mTop;
+    std::unordered_map<int32_t, cSpatialNode*> mById;
+    std::unordered_set<int32_t> mRepeated;
+};
+
+// One node record: its type word ("mesh" or "spatial"), then the node itself. Null, with error
+// set, when it cannot be read.
+std::unique_ptr<cSpatialNode> readNodeRecord(cScenegraph* graph, std::istream& in, bool binary, int32_t group,
+                                             int32_t index, std::string& error)
+{
+    std::string type;
+    if (!readTypeWord(in, binary, type)) {
+        error = "node " + std::to_string(index) + " of group " + std::to_string(group) + " missing";
+        return nullptr;
+    }
+    std::unique_ptr<cSpatialNode> node;
+    if (type == "mesh") {
+        node = std::make_unique<cGeometryNode>(graph);
+    } else if (type == "spatial") {
+        node = std::make_unique<cSpatialNode>(graph);
+    } else {
+        error = "unknown node type \"" + type + "\"";
+        return nullptr;
+    }
+    if (!node->serialize(in, binary, true, &error)) {
+        failWith(&error, "node record could not be read");
+        return nullptr;
+    }
+    if (!binary) {
+        skipLineEnd(in);
+    }
+    return node;
+}
+
 } // namespace
 
 cSpatialNode* cScenegraph::loadScene(const std::string& path, bool binary, cSpatialNode* parent)
@@ -68,10 +124,7 @@ cSpatialNode* cScenegraph::readSceneNodes(std::istream& in, bool binary, const s
     top->getName() = path;
     top->getMaterial();
 
-    // Parents by id: the first node read with an id. Ids read more than once are looked up in
-    // the tree (first match in pre-order), as the loader always did.
-    std::unordered_map<int32_t, cSpatialNode*> byId{{top->getId(), top.get()}};
-    std::unordered_set<int32_t> repeated;
+    cParentIndex parents(top.get());
     std::string error;
     int32_t groups = 0;
     if (!readCount(in, binary, groups)) {
@@ -87,40 +140,17 @@ cSpatialNode* cScenegraph::readSceneNodes(std::istream& in, bool binary, const s
             skipLineEnd(in);
         }
         for (int32_t n = 0; n < nodes && error.empty(); ++n) {
-            std::string type;
-            if (!readTypeWord(in, binary, type)) {
-                error = "node " + std::to_string(n) + " of group " + std::to_string(g) + " missing";
+            std::unique_ptr<cSpatialNode> node = readNodeRecord(this, in, binary, g, n, error);
+            if (!node) {
                 break;
             }
-            std::unique_ptr<cSpatialNode> node;
-            if (type == "mesh") {
-                node = std::make_unique<cGeometryNode>(this);
-            } else if (type == "spatial") {
-                node = std::make_unique<cSpatialNode>(this);
-            } else {
-                error = "unknown node type \"" + type + "\"";
-                break;
-            }
-            if (!node->serialize(in, binary, true, &error)) {
-                failWith(&error, "node record could not be read");
-                break;
-            }
-            if (!binary) {
-                skipLineEnd(in);
-            }
-            const int32_t parentId = node->getParentId();
-            const auto known = byId.find(parentId);
-            cSpatialNode* parent = repeated.count(parentId) ? top->findById(parentId)
-                                   : known != byId.end()   ? known->second
-                                                           : nullptr;
+            cSpatialNode* parent = parents.parentOf(node->getParentId());
             if (!parent) {
                 error = "node \"" + node->getName() + "\" names parent id " +
                         std::to_string(node->getParentId()) + ", which no earlier node has";
                 break;
             }
-            if (!byId.emplace(node->getId(), node.get()).second) {
-                repeated.insert(node->getId());
-            }
+            parents.add(node.get());
             parent->addChild(node.release());
         }
     }

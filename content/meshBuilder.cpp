@@ -1,5 +1,6 @@
 // Shapes for the demo's mesh files.
 #include "content/meshBuilder.h"
+#include "math/constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@ namespace qvr::content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 cVec3f sub(const cVec3f& a, const cVec3f& b)
 {

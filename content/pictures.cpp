@@ -4,6 +4,7 @@
 #include "content/contentFiles.h"
 #include "content/meshBuilder.h"
 #include "content/picture.h"
+#include "math/constants.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,6 @@ namespace qvr::content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // The palette: cold night blues and warm lantern light.
 const cColour kLantern = {1.0f, 0.76f, 0.42f, 1.0f};

@@ -105,11 +105,11 @@ void aimExtrusionCamera(cExtrusionScene& s)
 
 void morphRingSeeds(cExtrusionScene& s)
 {
-    s.ringTimer += demoFrameTimeMs;
-    if (s.ringTimer >= s.ringInterval) {
-        reseedBlocks(s.ring, s.ringFromSeed, s.ringToSeed, s.ringInterval, s.ringTimer, 650, 500);
+    s.ringMorph.timer += demoFrameTimeMs;
+    if (s.ringMorph.timer >= s.ringMorph.interval) {
+        reseedBlocks(s.ring, s.ringMorph, 650, 500);
     }
-    setSeedProgress(s.ring, s.ringTimer, s.ringInterval, s.clock);
+    setSeedProgress(s.ring, s.ringMorph, s.clock);
 }
 
 } // namespace

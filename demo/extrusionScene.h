@@ -3,6 +3,7 @@
 // stretch, three pictures in turn.
 #pragma once
 
+#include "demo/seedMorph.h"
 #include "math/cTcbController.h"
 #include "scene/cGeometryNode.h"
 #include "scene/cLinkNode.h"
@@ -39,10 +40,7 @@ struct cExtrusionScene {
     float growth3 = 0.0f;
     int32_t viewIndex = 0;
     bool logoOn = false;
-    int32_t ringTimer = 0;
-    int32_t ringInterval = 200;
-    float ringToSeed = 1.0f;
-    float ringFromSeed = 0.0f;
+    cSeedMorph ringMorph;
     //! The tube mesh's lowest v per segment, taken on the first frame that shows the tubes.
     std::vector<float> segmentLowest;
 };

@@ -16,17 +16,17 @@ namespace {
 
 void morphSeeds(cSnakeCityScene& s)
 {
-    s.cityTimer += demoFrameTimeMs;
-    if (s.cityMorphOn && s.cityTimer >= s.cityInterval) {
-        reseedBlocks(s.city, s.cityFromSeed, s.cityToSeed, s.cityInterval, s.cityTimer, 50, 300);
+    s.cityMorph.timer += demoFrameTimeMs;
+    if (s.cityMorphOn && s.cityMorph.timer >= s.cityMorph.interval) {
+        reseedBlocks(s.city, s.cityMorph, 50, 300);
     }
-    setSeedProgress(s.city, s.cityTimer, s.cityInterval, s.clock);
+    setSeedProgress(s.city, s.cityMorph, s.clock);
 
-    s.snakeTimer += demoFrameTimeMs;
-    if (s.snakeTimer >= s.snakeInterval) {
-        reseedBlocks(s.snake, s.snakeFromSeed, s.snakeToSeed, s.snakeInterval, s.snakeTimer, 650, 1500);
+    s.snakeMorph.timer += demoFrameTimeMs;
+    if (s.snakeMorph.timer >= s.snakeMorph.interval) {
+        reseedBlocks(s.snake, s.snakeMorph, 650, 1500);
     }
-    setSeedProgress(s.snake, s.snakeTimer, s.snakeInterval, s.clock);
+    setSeedProgress(s.snake, s.snakeMorph, s.clock);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // title, two fades with view changes, and a snake of 5000 blocks moving under the camera.
 #pragma once
 
+#include "demo/seedMorph.h"
 #include "scene/cCameraNode.h"
 #include "scene/cGeometryNode.h"
 
@@ -19,14 +20,8 @@ struct cSnakeCityScene {
     float clock = 0.0f;
     int32_t viewIndex = 0;
     bool cityMorphOn = false;
-    int32_t cityTimer = 0;
-    int32_t cityInterval = 200;
-    float cityToSeed = 1.0f;
-    float cityFromSeed = 0.0f;
-    int32_t snakeTimer = 0;
-    int32_t snakeInterval = 1200;
-    float snakeToSeed = 1.0f;
-    float snakeFromSeed = 0.0f;
+    cSeedMorph cityMorph;
+    cSeedMorph snakeMorph{0, 1200, 1.0f, 0.0f};
 };
 cSnakeCityScene& snakeCityScene();
 

@@ -2,6 +2,8 @@
 // loudness meter. Each piece processes one sample at a time at a fixed sample rate.
 #pragma once
 
+#include "math/constants.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,7 +11,7 @@
 namespace qvr::sound {
 
 constexpr float kSampleRate = 44100.0f;
-constexpr float kPi = 3.14159265358979f;
+using qvr::kPi;
 
 //! Waveforms of cOscillator.
 enum class eWave { sine, saw, square, triangle };

@@ -98,27 +98,27 @@ TEST(SnakeCityScene, CitySeedsWaitForTheCutWhileTheSnakeReseedsAt1200)
         world.advance(100);
         updateSnakeCityScene();
     }
-    EXPECT_EQ(s.snakeFromSeed, 0.0f);
+    EXPECT_EQ(s.snakeMorph.fromSeed, 0.0f);
     EXPECT_FLOAT_EQ(vertexFloat(s.snake, "seedT"), 1100.0f / 1200.0f);
     world.advance(100);
     updateSnakeCityScene();
-    EXPECT_EQ(s.snakeFromSeed, 1.0f);
-    EXPECT_EQ(s.snakeTimer, 0);
-    EXPECT_GE(s.snakeInterval, 1500);
-    EXPECT_LT(s.snakeInterval, 2150);
-    EXPECT_FLOAT_EQ(vertexFloat(s.snake, "toSeed"), s.snakeToSeed);
+    EXPECT_EQ(s.snakeMorph.fromSeed, 1.0f);
+    EXPECT_EQ(s.snakeMorph.timer, 0);
+    EXPECT_GE(s.snakeMorph.interval, 1500);
+    EXPECT_LT(s.snakeMorph.interval, 2150);
+    EXPECT_FLOAT_EQ(vertexFloat(s.snake, "toSeed"), s.snakeMorph.toSeed);
 
     while (demoTimeMs + 100 < 7800) {
         world.advance(100);
         updateSnakeCityScene();
     }
-    EXPECT_EQ(s.cityToSeed, 1.0f);
-    EXPECT_EQ(s.cityFromSeed, 0.0f);
+    EXPECT_EQ(s.cityMorph.toSeed, 1.0f);
+    EXPECT_EQ(s.cityMorph.fromSeed, 0.0f);
     EXPECT_GT(vertexFloat(s.city, "seedT"), 1.0f);  // the timer ran on before the morph began
     world.advance(100);
     updateSnakeCityScene();
-    EXPECT_EQ(s.cityFromSeed, 1.0f);
-    EXPECT_GE(s.cityInterval, 300);
-    EXPECT_LT(s.cityInterval, 350);
+    EXPECT_EQ(s.cityMorph.fromSeed, 1.0f);
+    EXPECT_GE(s.cityMorph.interval, 300);
+    EXPECT_LT(s.cityMorph.interval, 350);
     EXPECT_FLOAT_EQ(vertexFloat(s.city, "seedT"), 0.0f);
 }

@@ -200,7 +200,7 @@ TEST(TimelineFirstFrame, ALongFirstFrameLeavesTheOpeningSceneWhereAShortOneDoes)
         }
         setTimelineClock(nullptr);
         const cSnakeCityScene& s = snakeCityScene();
-        return cOpening{s.clock, s.cityTimer, s.snakeTimer, s.camera->getPosition()};
+        return cOpening{s.clock, s.cityMorph.timer, s.snakeMorph.timer, s.camera->getPosition()};
     };
     const cOpening slow = run(5000);
     const cOpening quick = run(0);

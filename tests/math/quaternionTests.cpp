@@ -1,5 +1,6 @@
 // Quaternion rotations, products and the single-division inverse.
 #include "math/cQuaternion.h"
+#include "math/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,10 @@
 using qvr::cMatrix4f;
 using qvr::cQuaternion;
 using qvr::cVec3f;
+using qvr::kPi;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kEps = 1e-6f;
 
 void expectQuat(const cQuaternion& q, float w, float x, float y, float z, float eps = kEps)

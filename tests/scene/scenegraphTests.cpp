@@ -1,5 +1,6 @@
 // Scene graph structure, per-frame transforms, visibility, materials and pass selection.
 #include "core/cFrameListenerRegistry.h"
+#include "math/constants.h"
 #include "scene/cScenegraph.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ using namespace qvr;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 void expectVec(const cVec3f& v, float x, float y, float z, float eps = 1e-4f)
 {

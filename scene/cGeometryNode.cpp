@@ -258,14 +258,19 @@ void cGeometryNode::generateTangents(const std::string& name)
 
 bool cGeometryNode::hitTest()
 {
+    const cMouseState& mouse = getMouseState();
+    return hitTest(mouse.x, mouse.y, 800, 600);
+}
+
+bool cGeometryNode::hitTest(int32_t pointerX, int32_t pointerY, int32_t width, int32_t height) const
+{
     cScenegraph* scenegraph = getScenegraph();
     const cCameraNode* camera = scenegraph ? scenegraph->getActiveCamera() : nullptr;
-    if (!camera) {
+    if (!camera || width <= 0 || height <= 0) {
         return false;
     }
-    const cMouseState& mouse = getMouseState();
-    const float x = static_cast<float>(mouse.x) / 800.0f * 2.0f - 1.0f;
-    const float y = 1.0f - static_cast<float>(mouse.y) / 600.0f * 2.0f;
+    const float x = static_cast<float>(pointerX) / static_cast<float>(width) * 2.0f - 1.0f;
+    const float y = 1.0f - static_cast<float>(pointerY) / static_cast<float>(height) * 2.0f;
     const cVec3f q = unproject(x, y, camera->getProjection(), camera->getViewMatrix());
     const cVec3f& c = camera->getWorldPosition();
     const cVec3f centre = getWorldPosition().plus(mBoundsCentre);

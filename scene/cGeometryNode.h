@@ -24,8 +24,11 @@ public:
     //! an attribute shorter than the vertex list; the text form then generates "tangent".
     bool serialize(std::istream& in, bool binary, bool reading, std::string* error = nullptr) override;
     //! Whether the line through the active camera and the mouse position meets the bounding
-    //! sphere (placed at the world position; rotation and scale are not applied).
+    //! sphere (placed at the world position; rotation and scale are not applied): the process's
+    //! mouse on the show's 800 x 600 screen.
     bool hitTest() override;
+    //! The same for a pointer at (x, y) pixels from the top left of a width x height screen.
+    bool hitTest(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
     //! Bounding sphere of the positions: the centre and half diagonal of their box.
     void computeBounds();

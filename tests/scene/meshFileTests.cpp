@@ -295,6 +295,10 @@ TEST_F(MeshFile, HitTestCastsTheMouseRayFromTheActiveCamera)
     mouse.x = 0;
     mouse.y = 0;
     EXPECT_FALSE(mGraph.getRoot()->hitTest());
+    // The pointer and screen given: the centre of any screen hits, its corner does not.
+    EXPECT_TRUE(ball->hitTest(800, 600, 1600, 1200));
+    EXPECT_FALSE(ball->hitTest(0, 0, 1600, 1200));
+    EXPECT_FALSE(ball->hitTest(400, 300, 0, 0)) << "no screen, no hit";
 }
 
 TEST_F(MeshFile, ParentsAreFoundByIdAlsoInLongChainsAndRepeatedIds)

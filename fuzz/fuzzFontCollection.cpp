@@ -1,6 +1,6 @@
 // The font collection list "fontCollection.txt", and the splitting of overlay text into lines.
 #include "fuzz/fuzzSupport.h"
-#include "render/cFont.h"
+#include "render/fontText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

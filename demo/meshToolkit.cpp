@@ -1,0 +1,138 @@
+// Mesh data, its appending, and checked loading of the mesh files the scenes build from.
+#include "demo/meshToolkit.h"
+
+#include "core/fatalError.h"
+#include "demo/demoState.h"
+#include "demo/materialToolkit.h"
+
+#include <cmath>
+
+namespace demo {
+
+using namespace qvr;
+
+namespace {
+
+template <typename Table>
+void appendDeclared(Table& destination, const Table& source)
+{
+    for (const auto& [name, values] : source) {
+        auto it = destination.find(name);
+        if (it != destination.end()) {
+            it->second.insert(it->second.end(), values.begin(), values.end());
+        }
+    }
+}
+
+} // namespace
+
+cMeshData copyMeshData(const cGeometryNode& node)
+{
+    cMeshData data;
+    data.triangles = node.getTriangles();
+    data.positions = node.getPositions();
+    data.vec2 = node.getVec2Attributes();
+    data.vec3 = node.getVec3Attributes();
+    data.vec4 = node.getVec4Attributes();
+    return data;
+}
+
+void appendMesh(cGeometryNode& destination, const cMeshData& source)
+{
+    const uint32_t base = static_cast<uint32_t>(destination.getPositions().size());
+    appendDeclared(destination.getVec2Attributes(), source.vec2);
+    appendDeclared(destination.getVec3Attributes(), source.vec3);
+    appendDeclared(destination.getVec4Attributes(), source.vec4);
+    cVec3Array& positions = destination.getPositions();
+    positions.insert(positions.end(), source.positions.begin(), source.positions.end());
+    std::vector<cTriangle>& triangles = destination.getTriangles();
+    triangles.reserve(triangles.size() + source.triangles.size());
+    for (const cTriangle& t : source.triangles) {
+        triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+    }
+}
+
+cVec3f perpendicularOf(const cVec3f& v)
+{
+    const float ax = std::fabs(v.x);
+    const float ay = std::fabs(v.y);
+    const float az = std::fabs(v.z);
+    cVec3f r;
+    if (ax < ay && ax < az) {
+        r = cVec3f(0.0f, -v.z, v.y);
+    } else if (ay <= ax && ay < az) {
+        r = cVec3f(-v.z, 0.0f, v.x);
+    } else {
+        r = cVec3f(-v.y, v.x, 0.0f);
+    }
+    r.normalize();
+    return r;
+}
+
+void scaleBy(cSpatialNode* node, float factor)
+{
+    node->scale.scale(factor);
+    node->markDirty();
+}
+
+cSpatialNode* loadMeshFile(const std::string& path, const char* operation)
+{
+    cSpatialNode* top = demoScenegraph().loadScene(path, false, nullptr);
+    if (!top) {
+        reportFatalError(std::string("Crash in: ") + operation + " : could not load " + path);
+    }
+    return top;
+}
+
+cGeometryNode* findGeometry(cSpatialNode* top, const std::string& name, const std::string& path,
+                            const char* operation)
+{
+    cSpatialNode* node = top->findByName(name);
+    if (!node || node->getType() != kNodeGeometry) {
+        reportFatalError(std::string("Crash in: ") + operation + " : " + path +
+                         " has no mesh node named \"" + name + "\"");
+    }
+    return static_cast<cGeometryNode*>(node);
+}
+
+cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation)
+{
+    cSpatialNode* water = loadMeshFile("Assets/wplane.QVS", operation);
+    loadMaterial(water, material);
+    if (scaled) {
+        scaleBy(water, 40.0f);
+    }
+    // The water stages move no vertex, so a draw may leave out the parts of the plane outside
+    // the view: runs of 17 quads, fifteen to a row of the 255-quad grid.
+    std::vector<cSpatialNode*> meshes;
+    water->collectByType(kNodeGeometry, meshes);
+    for (cSpatialNode* mesh : meshes) {
+        static_cast<cGeometryNode*>(mesh)->buildCullingChunks(34);
+    }
+    return water;
+}
+
+cGeometryNode* buildBlockField(const std::string& path, int32_t count, const std::string& material,
+                               cGeometryNode*& blockTemplate, const cBlockPlacement& place)
+{
+    cScenegraph& graph = demoScenegraph();
+    cSpatialNode* file = loadMeshFile(path, "buildBlockField");
+    blockTemplate = findGeometry(file, "Box01", path, "buildBlockField");
+    blockTemplate->setVisible(true);
+    cGeometryNode* field = graph.createGeometryNode();
+    field->getVec3Attributes()["normals"];
+    field->getVec3Attributes()["tangent"];
+    field->getVec2Attributes()["texCoord1"];
+    field->getVec2Attributes()["displace"];
+    const cMeshData block = copyMeshData(*blockTemplate);
+    for (int32_t i = 0; i < count; ++i) {
+        cMeshData copy = block;
+        copy.vec2["displace"].assign(copy.positions.size(), place(i));
+        appendMesh(*field, copy);
+    }
+    loadMaterial(field, material);
+    graph.getRoot()->addChild(field);
+    return field;
+}
+
+} // namespace demo

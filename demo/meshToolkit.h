@@ -1,0 +1,56 @@
+// Mesh data sets and their appending, and checked loading of the mesh files the scenes build
+// from: the water plane, block fields of one block file.
+#pragma once
+
+#include "scene/cGeometryNode.h"
+#include "scene/cScenegraph.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+//! One mesh as plain data: triangles, positions and the named attributes by component count.
+struct cMeshData {
+    std::vector<qvr::cTriangle> triangles;
+    qvr::cVec3Array positions;
+    std::map<std::string, qvr::cVec2Array> vec2;
+    std::map<std::string, qvr::cVec3Array> vec3;
+    std::map<std::string, qvr::cVec4Array> vec4;
+};
+
+//! A copy of a geometry node's mesh.
+cMeshData copyMeshData(const qvr::cGeometryNode& node);
+//! Appends source to destination: the values of every source attribute whose name the
+//! destination's table of that component count already holds (others are skipped), then the
+//! positions, then the triangles with their indices moved past the destination's old vertices.
+void appendMesh(qvr::cGeometryNode& destination, const cMeshData& source);
+//! A unit vector perpendicular to v, built from v's two larger components.
+qvr::cVec3f perpendicularOf(const qvr::cVec3f& v);
+
+//! Multiplies the scale on all axes and marks the transform dirty.
+void scaleBy(qvr::cSpatialNode* node, float factor);
+
+//! A text mesh file loaded under the root; a file the loader rejects ends the run through the
+//! fatal-error path, naming operation and file.
+qvr::cSpatialNode* loadMeshFile(const std::string& path, const char* operation);
+//! The geometry node of that name under top; a missing one (or one of another kind) is fatal.
+qvr::cGeometryNode* findGeometry(qvr::cSpatialNode* top, const std::string& name,
+                                 const std::string& path, const char* operation);
+//! A copy of "wplane.QVS" under the root with a water material; scaled by 40 when asked.
+qvr::cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation);
+
+//! The "displace" value of block i of a block field.
+using cBlockPlacement = std::function<std::array<float, 2>(int32_t)>;
+//! A geometry node under the root holding count copies of the "Box01" template of the block file
+//! path (loaded under the root and left visible), block i displaced by place(i) on all its
+//! vertices, with the material loaded. blockTemplate receives the template node.
+qvr::cGeometryNode* buildBlockField(const std::string& path, int32_t count,
+                                    const std::string& material, qvr::cGeometryNode*& blockTemplate,
+                                    const cBlockPlacement& place);
+
+} // namespace demo

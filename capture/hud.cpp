@@ -84,7 +84,7 @@ void cHud::update(int32_t demoMs, double frameMs)
     }
     mCost.text = cost;
     if (qvr::cOverlayValue* time = qvr::findValue("timeUpdate")) {
-        time->type = 0;
+        time->type = qvr::kValueInteger;
         time->intValue = demoMs;
     }
 }

@@ -50,8 +50,9 @@ std::string profileName(cSpatialNode* node)
 // A software GL driver allocates and frees vertex buffers of several megabytes on every draw.
 // By default the C library hands such blocks back to the system when they are freed, and the
 // next draw pays again for fresh, zeroed pages (a tenth of a frame in the tube tree). Kept in
-// the process, they are reused. Set at the first view, after the scenes are built, so that the
-// build's own large temporaries still go back.
+// the process (up to 16 MB free at the top of the heap, about one tube copy's buffers; more would
+// only raise the peak), they are reused. Set at the first view, after the scenes are built, so
+// that the build's own large temporaries still go back.
 void keepDriverBuffersInProcess()
 {
     static bool done = false;
@@ -61,7 +62,7 @@ void keepDriverBuffersInProcess()
     done = true;
 #ifdef M_TRIM_THRESHOLD
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 #endif
 }
 

@@ -70,11 +70,11 @@ void cBlinkClock::endPass()
 
 std::string overlayValueText(const cOverlayValue& value)
 {
-    if (value.type == 2) {
+    if (value.type == kValueText) {
         return value.text;
     }
     std::ostringstream out;
-    if (value.type == 0) {
+    if (value.type == kValueInteger) {
         out << value.intValue;
     } else {
         out << value.floatValue;

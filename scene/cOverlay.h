@@ -14,9 +14,16 @@ namespace qvr {
 
 class cMaterial;
 
-//! What an overlay item shows. type 0 integer, 2 text, anything else float.
+//! How an overlay value is shown; any other type shows the float.
+enum eOverlayValueType : int32_t {
+    kValueInteger = 0,
+    kValueFloat = 1,
+    kValueText = 2,
+};
+
+//! What an overlay item shows: an eOverlayValueType says which member.
 struct cOverlayValue {
-    int32_t type = 1;
+    int32_t type = kValueFloat;
     float floatValue = 0.0f;
     int32_t intValue = 0;
     std::string text;

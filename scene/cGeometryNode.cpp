@@ -200,10 +200,7 @@ void cGeometryNode::computeBounds()
         lo.set(std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z));
         hi.set(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
     }
-    cVec3f size = hi;
-    size.subtract(lo);
-    mBoundsRadius = size.length() * 0.5f;
-    mBoundsCentre = lo.plus(size.scaled(0.5f));
+    sphereAroundBox(lo, hi, mBoundsCentre, mBoundsRadius);
 }
 
 void cGeometryNode::generateTangents(const std::string& name)

@@ -8,6 +8,14 @@
 
 namespace qvr {
 
+void sphereAroundBox(const cVec3f& lo, const cVec3f& hi, cVec3f& centre, float& radius)
+{
+    cVec3f size = hi;
+    size.subtract(lo);
+    radius = size.length() * 0.5f;
+    centre = lo.plus(size.scaled(0.5f));
+}
+
 std::vector<cTriangleChunk> buildTriangleChunks(const cGeometryNode& mesh, uint32_t trianglesPerChunk)
 {
     const std::vector<cTriangle>& triangles = mesh.getTriangles();
@@ -33,10 +41,7 @@ std::vector<cTriangleChunk> buildTriangleChunks(const cGeometryNode& mesh, uint3
         cTriangleChunk chunk;
         chunk.first = static_cast<uint32_t>(first);
         chunk.count = static_cast<uint32_t>(end - first);
-        cVec3f size = hi;
-        size.subtract(lo);
-        chunk.radius = size.length() * 0.5f;
-        chunk.centre = lo.plus(size.scaled(0.5f));
+        sphereAroundBox(lo, hi, chunk.centre, chunk.radius);
         if (!std::isfinite(chunk.radius)) {
             return {};
         }

@@ -23,6 +23,9 @@ struct cTriangleChunk {
     float radius = 0.0f;
 };
 
+//! The sphere around the box lo..hi: its centre and half its diagonal.
+void sphereAroundBox(const cVec3f& lo, const cVec3f& hi, cVec3f& centre, float& radius);
+
 //! Splits the triangle list into runs of trianglesPerChunk (the last may be shorter), each with
 //! the centre and half diagonal of its vertices' box. Triangles naming a vertex that does not
 //! exist give an empty list (such a mesh is never culled).

@@ -1,6 +1,8 @@
 // Parsing and checking the capture tool's options.
 #include "capture/captureOptions.h"
 
+#include "core/runDirectory.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -201,8 +203,17 @@ bool parseCaptureOptions(const std::vector<std::string>& args, cCaptureOptions& 
 
 bool checkCaptureEnvironment(cCaptureOptions& options, std::string& error)
 {
+    if (options.runDir.empty()) {
+        std::error_code noCwd;
+        const fs::path cwd = fs::current_path(noCwd);
+        const fs::path found = qvr::findRunDirectory(noCwd ? fs::path(".") : cwd, qvr::programDirectory(), error);
+        if (found.empty()) {
+            return false;
+        }
+        options.runDir = found.string();
+    }
     const fs::path run = fs::absolute(options.runDir);
-    if (!fs::exists(run / "Assets/Data/resources.dat")) {
+    if (!qvr::isRunDirectory(run)) {
         error = options.runDir + " is not a run directory (no Assets/Data/resources.dat)";
         return false;
     }
@@ -245,7 +256,8 @@ const char* captureUsage()
            "                       with --profile also the cost of every view, post step and the\n"
            "                       heaviest nodes (GL finished around each: slower frames)\n"
            "  --hud                over any mode: demo time, scene, frame cost and progress\n"
-           "defaults: --run-dir . --fps 30 --from 0 --to 184000 --scale 1\n";
+           "defaults: --fps 30 --from 0 --to 184000 --scale 1; --run-dir: the working directory when it\n"
+           "          is a run directory, else share/quorvane beside the tool's bin/, else the build's run/\n";
 }
 
 } // namespace capture

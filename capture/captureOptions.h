@@ -14,7 +14,8 @@ enum class eMode { kNone, kFrames, kVideo, kSingle, kSheet, kBenchmark };
 
 struct cCaptureOptions {
     eMode mode = eMode::kNone;
-    std::string runDir = ".";
+    //! Empty: found like the program's (the working directory, else the installed or build tree's).
+    std::string runDir;
     //! Frames directory, video file, single-frame file or sheet file (absolute once checked).
     std::string output;
     std::string jsonFile;

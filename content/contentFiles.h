@@ -21,6 +21,9 @@ struct cPictureEntry {
 //! Writes every picture under root, in resource-list order.
 bool writePictures(const std::string& root, std::vector<cPictureEntry>& written);
 
+//! Writes the program's 256 x 256 icon for desktop menus (not a resource of the show).
+bool writeIcon(const std::string& path);
+
 //! Writes "Assets/Data/resources.dat", "Assets/Data/cont.txt", the font list and its font files.
 bool writeDataFiles(const std::string& root, const std::vector<cPictureEntry>& pictures);
 

@@ -1,5 +1,6 @@
 // The content generator: writes every mesh, picture and data file the demo opens into a run
-// directory, the same bytes on every run. Usage: qvr_content <run directory> [--table]
+// directory, the same bytes on every run. Usage: qvr_content <run directory> [--table], or
+// qvr_content --icon FILE for the desktop icon alone.
 #include "content/contentFiles.h"
 
 #include <cstdio>
@@ -13,6 +14,13 @@ int main(int argc, char** argv)
         return 2;
     }
     namespace fs = std::filesystem;
+    if (std::string(argv[1]) == "--icon") {
+        if (argc < 3 || !qvr::content::writeIcon(argv[2])) {
+            std::fprintf(stderr, "content: cannot write the icon%s%s\n", argc < 3 ? "" : " ", argc < 3 ? "" : argv[2]);
+            return argc < 3 ? 2 : 1;
+        }
+        return 0;
+    }
     const std::string root = argv[1];
     std::error_code error;
     for (const char* dir : {"Assets/Data", "Assets/Tex", "Assets/Fonts", "Assets/Mat"}) {

@@ -375,6 +375,29 @@ void saveOverlays(cPictureWriter& out)
 
 } // namespace
 
+bool writeIcon(const std::string& path)
+{
+    // The title's lantern light over night water: a glowing "Q" above a band of its reflection.
+    constexpr int kSize = 256;
+    cPicture icon(kSize, kSize);
+    icon.verticalGradient({0.05f, 0.08f, 0.18f, 1.0f}, kNight);
+    cFontRaster font(kFontBold);
+    const cMask letter = textLine(font, "Q", 190, kSize, kSize, 186);
+    icon.paint(blurred(letter, 14), 0, 0, withAlpha(kLanternGlow, 0.8f));
+    icon.paint(letter, 0, 0, kLantern);
+    for (int y = 212; y < 222; ++y) {
+        const float fade = 1.0f - static_cast<float>(y - 212) / 10.0f;
+        for (int x = 40; x < kSize - 40; ++x) {
+            const float ripple = 0.5f + 0.5f * std::sin(static_cast<float>(x) * 0.35f + static_cast<float>(y) * 1.7f);
+            cColour& c = icon.at(x, y);
+            for (int k = 0; k < 3; ++k) {
+                c[k] += kFrost[k] * 0.45f * fade * ripple;
+            }
+        }
+    }
+    return icon.writePng(path, false);
+}
+
 bool writePictures(const std::string& root, std::vector<cPictureEntry>& written)
 {
     cPictureWriter out(root, written);

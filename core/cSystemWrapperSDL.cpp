@@ -12,7 +12,8 @@ namespace qvr {
 
 bool cSystemWrapperSDL::openWindowAndRun(const char* title, int32_t width, int32_t height, bool)
 {
-    const bool fullscreen = askYesNo("Do you want to fullscreen?", "Quorvane");
+    const bool fullscreen = mChoice == eFullscreenChoice::kAsk ? askYesNo("Do you want to fullscreen?", "Quorvane")
+                                                               : mChoice == eFullscreenChoice::kFullscreen;
     cSystemWrapper::openWindowAndRun(title, width, height, fullscreen);
     if (!createGlWindow(width, height, title, fullscreen)) {
         return false;
@@ -33,10 +34,15 @@ uint32_t cSystemWrapperSDL::getTimeMs()
     return SDL_GetTicks();
 }
 
-cSystemWrapper& getSystemWrapper()
+cSystemWrapperSDL& getSystemWrapperSDL()
 {
     static cSystemWrapperSDL* system = new cSystemWrapperSDL();
     return *system;
+}
+
+cSystemWrapper& getSystemWrapper()
+{
+    return getSystemWrapperSDL();
 }
 
 } // namespace qvr

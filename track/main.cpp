@@ -1,13 +1,14 @@
 // quorvane-track: the track editor. Loads the four curves of a track file, shows the generated
 // surface lit under an orbiting camera with the key editor on, and writes the curves back on Space.
 //
-//   quorvane-track [TRACK FILE]     (default Assets/Data/track.txt, run from the run directory)
+//   quorvane-track [TRACK FILE]     (default Assets/Data/track.txt in the run directory)
 //
 // Drag a key's marker with the left mouse button; Space saves; Z pauses the orbit; Up and Down
 // move the camera in and out; Escape or closing the window quits.
 #include "core/cInputSystemSDL.h"
 #include "core/cSystemWrapper.h"
 #include "core/glWindow.h"
+#include "core/runDirectory.h"
 #include "render/cRenderer.h"
 #include "resources/cResourceManger.h"
 #include "scene/cScenegraph.h"
@@ -115,7 +116,19 @@ bool frame()
 int main(int argc, char** argv)
 {
     cEditor& e = editor();
-    e.path = argc > 1 ? argv[1] : "Assets/Data/track.txt";
+    // A file named on the command line is relative to where the editor was started; the run
+    // directory, entered next, holds the sample track and everything the editor draws with.
+    std::error_code noPath;
+    e.path = "Assets/Data/track.txt";
+    if (argc > 1) {
+        const std::filesystem::path given = std::filesystem::absolute(argv[1], noPath);
+        e.path = noPath ? std::string(argv[1]) : given.string();
+    }
+    std::string error;
+    if (!qvr::enterRunDirectory(error)) {
+        std::fprintf(stderr, "quorvane-track: %s\n", error.c_str());
+        return 2;
+    }
     std::ifstream in(e.path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "quorvane-track: cannot open %s\n", e.path.c_str());

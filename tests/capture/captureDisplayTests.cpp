@@ -192,9 +192,9 @@ TEST(Capture, VideoHasPictureAndSoundAndNoPartialFileRemains)
         << qvr::test::readFile(scratch.file("err"));
     ASSERT_TRUE(std::filesystem::exists(video));
     EXPECT_FALSE(std::filesystem::exists(video + ".partial"));
-    std::system(("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,pix_fmt "
+    EXPECT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,pix_fmt "
                  "-show_entries format=duration -of default=nw=1 '" + video + "' > '" + scratch.file("probe") + "'")
-                    .c_str());
+                    .c_str()), 0);
     const std::string probe = qvr::test::readFile(scratch.file("probe"));
     EXPECT_NE(probe.find("codec_name=h264"), std::string::npos) << probe;
     EXPECT_NE(probe.find("pix_fmt=yuv420p"), std::string::npos) << probe;

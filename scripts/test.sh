@@ -3,12 +3,14 @@
 #   1. tests without a display (label not "display") in the normal build;
 #   2. the whole suite of the normal build under a private Xvfb server (the display tests among it);
 #   3. tests without a display again in the AddressSanitizer + UndefinedBehaviorSanitizer build;
-#   4. a bounded run (20 s, fixed seed) of every fuzz target (clang, libFuzzer).
+#   4. the release packages built (scripts/package.sh) and checked as a viewer uses them, under Xvfb;
+#   5. a bounded run (20 s, fixed seed) of every fuzz target (clang, libFuzzer).
 # Any failure, and any sanitizer report, makes the command fail.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-qvr_install_packages "${QVR_BUILD_PACKAGES[@]}" "${QVR_TEST_PACKAGES[@]}" "${QVR_FUZZ_PACKAGES[@]}"
+qvr_install_packages "${QVR_BUILD_PACKAGES[@]}" "${QVR_PACKAGE_PACKAGES[@]}" "${QVR_TEST_PACKAGES[@]}" \
+    "${QVR_FUZZ_PACKAGES[@]}"
 qvr_build "$QVR_ROOT/build" RelWithDebInfo
 qvr_build "$QVR_ROOT/build-asan" Debug -DQVR_SANITIZE=ON
 
@@ -33,6 +35,11 @@ done
 qvr_log "The whole suite under Xvfb :$display"
 xvfb-run -n "$display" -e "$QVR_ROOT/build/xvfb.log" -s "-screen 0 800x600x24 -noreset" \
     ctest --test-dir "$QVR_ROOT/build" --output-on-failure --no-tests=ignore
+
+qvr_log "Release packages, built and checked under Xvfb :$display"
+"$QVR_ROOT/scripts/package.sh"
+xvfb-run -n "$display" -e "$QVR_ROOT/build/xvfb-package.log" -s "-screen 0 800x600x24 -noreset" \
+    "$QVR_ROOT/tests/package/packageTests.sh"
 
 qvr_log "Tests without a display, sanitizer build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"

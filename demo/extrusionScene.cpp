@@ -156,22 +156,10 @@ std::vector<float> tubeSegmentLowest(const cGeometryNode& tubes)
 std::vector<cTriangleRange> grownTubeTriangles(const std::vector<float>& segmentLowest, float growth)
 {
     // Beyond the growth by more than this, a vertex's v stays beyond it through any rounding of
-    // the interpolation.
+    // the interpolation. Segments are numbered along each tube and tube after tube, as the
+    // triangles are.
     constexpr float kMargin = 1.0f;
-    std::vector<cTriangleRange> ranges;
-    for (size_t segment = 0; segment < segmentLowest.size(); ++segment) {
-        if (!(segmentLowest[segment] <= growth + kMargin)) {
-            continue;
-        }
-        // Segments are numbered along each tube and tube after tube, as the triangles are.
-        const uint32_t first = static_cast<uint32_t>(segment) * kSegmentTriangles;
-        if (!ranges.empty() && ranges.back().first + ranges.back().count == first) {
-            ranges.back().count += kSegmentTriangles;
-        } else {
-            ranges.push_back({first, kSegmentTriangles});
-        }
-    }
-    return ranges;
+    return grownRanges(segmentLowest, kSegmentTriangles, growth + kMargin, 0);
 }
 
 std::vector<cTriangleRange> grownTubeTriangles(const cGeometryNode& tubes, float growth)

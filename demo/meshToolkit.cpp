@@ -5,7 +5,9 @@
 #include "demo/demoState.h"
 #include "demo/materialToolkit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace demo {
 
@@ -50,6 +52,44 @@ void appendMesh(cGeometryNode& destination, const cMeshData& source)
     for (const cTriangle& t : source.triangles) {
         triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
     }
+}
+
+std::vector<float> lowestPerRun(const cGeometryNode& mesh, const std::string& attribute, size_t component,
+                                uint32_t perRun)
+{
+    const auto values = mesh.getVec2Attributes().find(attribute);
+    const std::vector<cTriangle>& triangles = mesh.getTriangles();
+    if (values == mesh.getVec2Attributes().end() || component > 1 || perRun == 0 || triangles.size() % perRun != 0) {
+        return {};
+    }
+    std::vector<float> lowest(triangles.size() / perRun, std::numeric_limits<float>::infinity());
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        for (uint32_t index : triangles[t]) {
+            if (index >= values->second.size()) {
+                return {};
+            }
+            lowest[t / perRun] = std::min(lowest[t / perRun], values->second[index][component]);
+        }
+    }
+    return lowest;
+}
+
+std::vector<cTriangleRange> grownRanges(const std::vector<float>& lowest, uint32_t perRun, float limit,
+                                        uint32_t joinGap)
+{
+    std::vector<cTriangleRange> ranges;
+    for (size_t run = 0; run < lowest.size(); ++run) {
+        if (!(lowest[run] <= limit)) {
+            continue;
+        }
+        const uint32_t first = static_cast<uint32_t>(run) * perRun;
+        if (!ranges.empty() && first - (ranges.back().first + ranges.back().count) <= joinGap) {
+            ranges.back().count = first + perRun - ranges.back().first;
+        } else {
+            ranges.push_back({first, perRun});
+        }
+    }
+    return ranges;
 }
 
 cVec3f perpendicularOf(const cVec3f& v)

@@ -29,6 +29,18 @@ cMeshData copyMeshData(const qvr::cGeometryNode& node);
 //! destination's table of that component count already holds (others are skipped), then the
 //! positions, then the triangles with their indices moved past the destination's old vertices.
 void appendMesh(qvr::cGeometryNode& destination, const cMeshData& source);
+//! The lowest value of one component of a two-component attribute over each run of perRun
+//! triangles (entry i covers triangles [i * perRun, (i + 1) * perRun)). Empty when the mesh lacks
+//! the attribute, its triangles are not whole runs or one of them indexes past the attribute.
+std::vector<float> lowestPerRun(const qvr::cGeometryNode& mesh, const std::string& attribute, size_t component,
+                                uint32_t perRun);
+//! What to draw of a mesh whose fragment stage discards everything whose growth value lies beyond
+//! a limit: the runs (perRun triangles each, lowest values as lowestPerRun gives them) whose lowest
+//! value is at most limit, in order, as triangle ranges. Ranges at most joinGap triangles apart are
+//! drawn as one: a few triangles that discard every fragment cost less than another draw.
+std::vector<qvr::cTriangleRange> grownRanges(const std::vector<float>& lowest, uint32_t perRun, float limit,
+                                             uint32_t joinGap);
+
 //! A unit vector perpendicular to v, built from v's two larger components.
 qvr::cVec3f perpendicularOf(const qvr::cVec3f& v);
 

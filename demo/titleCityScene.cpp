@@ -16,6 +16,9 @@ const std::string kTitle = assets::kShowTitle;
 
 namespace {
 
+// Ungrown blocks between two grown ones that are drawn anyway rather than split the draw.
+constexpr uint32_t kBlockJoinGap = 8;
+
 // The template block at centre, its texture coordinates moved to glyph column and chain position.
 cMeshData titleBlock(const cMeshData& block, const cVec3f& centre, int32_t q, float distance)
 {
@@ -71,6 +74,19 @@ void aimTitleCamera(cTitleCityScene& s)
     aimCamera(sharedObjects().reflectionCamera, position, target);
 }
 
+// The blocks' fragment stage discards every fragment of a block whose place in the growth (the
+// whole part of v) is beyond the step, after shading it; such blocks are not drawn at all.
+void drawGrownBlocksOnly(cTitleCityScene& s)
+{
+    if (s.blockLowest.empty()) {
+        s.blocks->clearTriangleRanges();
+        return;
+    }
+    // A fragment is kept below step + 1; one more step of margin covers any rounding of v.
+    const float limit = static_cast<float>(s.step) + 2.0f;
+    s.blocks->setTriangleRanges(grownRanges(s.blockLowest, s.blockTriangles, limit, kBlockJoinGap * s.blockTriangles));
+}
+
 } // namespace
 
 cTitleCityScene& titleCityScene()
@@ -123,6 +139,8 @@ void buildTitleCityBlocks()
     loadMaterial(s.blocks, "Assets/Mat/gcity.mat");
     graph.getRoot()->addChild(s.blocks);
     buildTitleBlocks(0.0f, 0, 1, cVec3f(1, 0, 0), cVec3f(0, 2500, 0), static_cast<int32_t>(kTitle.size()), false);
+    s.blockTriangles = static_cast<uint32_t>(s.blockTemplate->getTriangles().size());
+    s.blockLowest = lowestPerRun(*s.blocks, "texCoord1", 1, s.blockTriangles);
     const float n = static_cast<float>(s.endPoints.size());
     for (size_t i = 0; i < s.endPoints.size(); ++i) {
         cControllerKey key;
@@ -186,6 +204,7 @@ void updateTitleCityScene()
     aimTitleCamera(s);
     s.water->setVisible(true);
     setFragmentFloat(s.blocks, "anim", static_cast<float>(s.step));
+    drawGrownBlocksOnly(s);
     setVertexFloat(s.blocks, "blowup", blow * 500.0f);
 }
 

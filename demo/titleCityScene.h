@@ -27,6 +27,9 @@ struct cTitleCityScene {
     qvr::cGeometryNode* fadeQuad = nullptr;
     qvr::cGeometryNode* picture38 = nullptr;
     std::vector<qvr::cVec3f> endPoints;
+    //! Triangles per block, and the lowest growth value (v) of every block, in drawing order.
+    uint32_t blockTriangles = 0;
+    std::vector<float> blockLowest;
     qvr::cLinearController endPath;
     float lastDistance = 0.0f;
     float clock = 0.0f;

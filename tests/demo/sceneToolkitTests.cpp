@@ -73,6 +73,36 @@ TEST(SceneToolkit, AppendMeshTakesOnlyDeclaredAttributesAndMovesIndices)
     EXPECT_TRUE(destination->getVec4Attributes().empty());
 }
 
+TEST(SceneToolkit, GrownRangesKeepRunsUpToTheLimitInOrderAndJoinNearOnes)
+{
+    // Two triangles per run; the lowest v of each run is the least of its vertices.
+    cGeometryNode mesh;
+    cVec2Array& uv = mesh.getVec2Attributes()["texCoord1"];
+    uv = {{0, 5}, {0, 1}, {0, 9}, {0, 3}, {0, 7}, {0, 8}};
+    mesh.getTriangles() = {{0, 2, 5}, {2, 4, 5}, {1, 2, 3}, {4, 5, 3}, {2, 4, 5}, {4, 5, 4}};
+    const std::vector<float> lowest = lowestPerRun(mesh, "texCoord1", 1, 2);
+    EXPECT_EQ(lowest, (std::vector<float>{5, 1, 7}));
+    EXPECT_TRUE(lowestPerRun(mesh, "texCoord1", 1, 4).empty()) << "not whole runs";
+    EXPECT_TRUE(lowestPerRun(mesh, "texCoord2", 1, 2).empty()) << "no such attribute";
+    mesh.getTriangles()[5][2] = 6;
+    EXPECT_TRUE(lowestPerRun(mesh, "texCoord1", 1, 2).empty()) << "an index past the values";
+
+    const std::vector<float> runs = {1, 9, 2, 3, 9, 9, 4, std::nanf("")};
+    const auto starts = [](const std::vector<cTriangleRange>& ranges) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const cTriangleRange& r : ranges) {
+            out.push_back({r.first, r.count});
+        }
+        return out;
+    };
+    using cPairs = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(starts(grownRanges(runs, 2, 5.0f, 0)), (cPairs{{0, 2}, {4, 4}, {12, 2}}));
+    EXPECT_EQ(starts(grownRanges(runs, 2, 5.0f, 2)), (cPairs{{0, 8}, {12, 2}})) << "a gap of one run joined";
+    EXPECT_EQ(starts(grownRanges(runs, 2, 5.0f, 4)), (cPairs{{0, 14}}));
+    EXPECT_TRUE(grownRanges(runs, 2, 0.5f, 100).empty());
+    EXPECT_EQ(starts(grownRanges(runs, 2, 100.0f, 0)), (cPairs{{0, 14}})) << "a value that is no number never grows";
+}
+
 TEST(SceneToolkit, PerpendicularOfDropsTheSmallestComponent)
 {
     struct cCase {

@@ -110,3 +110,42 @@ TEST(TitleCityScene, GrowthPassesTheLastKeyAndTheBlocksBlowApart)
     EXPECT_EQ(fragmentFloat(s.blocks, "anim"), static_cast<float>(s.step));
     EXPECT_GT(fragmentFloat(s.picture38, "fadeToColor"), 0.98f);
 }
+
+TEST(TitleCityScene, OnlyBlocksWhollyBeyondTheGrowthAreLeftOut)
+{
+    cDemoWorld world;
+    const cTitleCityScene& s = titleCityScene();
+    const auto& triangles = s.blocks->getTriangles();
+    const cVec2Array& uv = s.blocks->getVec2Attributes().at("texCoord1");
+    ASSERT_EQ(s.blockTriangles, s.blockTemplate->getTriangles().size());
+    world.at(163924);
+    size_t fewest = triangles.size(), mostRanges = 0;
+    while (demoTimeMs < 175000) {
+        updateTitleCityScene();
+        const std::vector<cTriangleRange>* ranges = s.blocks->getTriangleRanges();
+        ASSERT_NE(ranges, nullptr);
+        std::vector<bool> drawn(triangles.size(), false);
+        for (const cTriangleRange& r : *ranges) {
+            ASSERT_LE(r.first + r.count, triangles.size());
+            std::fill(drawn.begin() + r.first, drawn.begin() + r.first + r.count, true);
+        }
+        // The fragment stage keeps a fragment whose v is below step + 1: a triangle left out has
+        // no vertex there.
+        const float kept = static_cast<float>(s.step) + 1.0f;
+        for (size_t t = 0; t < triangles.size(); ++t) {
+            if (!drawn[t]) {
+                for (uint32_t index : triangles[t]) {
+                    ASSERT_GE(uv[index][1], kept) << "triangle " << t << " at step " << s.step;
+                }
+            }
+        }
+        fewest = std::min<size_t>(fewest, std::count(drawn.begin(), drawn.end(), true));
+        mostRanges = std::max(mostRanges, ranges->size());
+        world.advance(33);
+    }
+    EXPECT_LT(fewest, triangles.size() / 100) << "the first steps draw a few blocks";
+    EXPECT_LE(mostRanges, 64u) << "joined into a few draws";
+    const std::vector<cTriangleRange>* last = s.blocks->getTriangleRanges();
+    ASSERT_EQ(last->size(), 1u) << "grown: the whole field in one draw";
+    EXPECT_EQ(last->front().count, triangles.size());
+}

@@ -204,9 +204,7 @@ bool parseCaptureOptions(const std::vector<std::string>& args, cCaptureOptions& 
 bool checkCaptureEnvironment(cCaptureOptions& options, std::string& error)
 {
     if (options.runDir.empty()) {
-        std::error_code noCwd;
-        const fs::path cwd = fs::current_path(noCwd);
-        const fs::path found = qvr::findRunDirectory(noCwd ? fs::path(".") : cwd, qvr::programDirectory(), error);
+        const fs::path found = qvr::findOwnRunDirectory(error);
         if (found.empty()) {
             return false;
         }

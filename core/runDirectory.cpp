@@ -48,14 +48,20 @@ fs::path programDirectory()
     return dir.lexically_normal();
 }
 
+fs::path findOwnRunDirectory(std::string& error)
+{
+    std::error_code unreadable;
+    const fs::path working = fs::current_path(unreadable);
+    return findRunDirectory(unreadable ? fs::path(".") : working, programDirectory(), error);
+}
+
 bool enterRunDirectory(std::string& error)
 {
-    std::error_code failure;
-    const fs::path working = fs::current_path(failure);
-    const fs::path run = findRunDirectory(failure ? fs::path(".") : working, programDirectory(), error);
+    const fs::path run = findOwnRunDirectory(error);
     if (run.empty()) {
         return false;
     }
+    std::error_code failure;
     fs::current_path(run, failure);
     if (failure) {
         error = "cannot enter the run directory " + run.string() + ": " + failure.message();

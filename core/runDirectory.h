@@ -25,6 +25,10 @@ std::filesystem::path findRunDirectory(const std::filesystem::path& workingDir,
 //! The folder of the running program's executable (SDL's base path); empty when unknown.
 std::filesystem::path programDirectory();
 
+//! The run directory for this process: findRunDirectory from the working directory (or "." when it
+//! cannot be read) and programDirectory().
+std::filesystem::path findOwnRunDirectory(std::string& error);
+
 //! Finds the run directory for this process and makes it the working directory. False with a
 //! one-line error when there is none or it cannot be entered.
 bool enterRunDirectory(std::string& error);

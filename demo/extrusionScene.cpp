@@ -136,21 +136,8 @@ std::vector<float> tubeSegmentLowest(const cGeometryNode& tubes)
         tubes.getTriangles().size() != tubeCount * kTubeTriangles) {
         return {};
     }
-    const cVec2Array& v = uv->second;
-    std::vector<float> lowest;
-    lowest.reserve(tubeCount * (kTubeSegments - 1));
-    for (uint32_t tube = 0; tube < tubeCount; ++tube) {
-        for (uint32_t segment = 0; segment + 1 < kTubeSegments; ++segment) {
-            // The lowest v of the segment's two rings.
-            const uint32_t ring = tube * kTubeVertices + segment * kTubeSides;
-            float least = v[ring][1];
-            for (uint32_t k = 1; k < 2 * kTubeSides; ++k) {
-                least = std::min(least, v[ring + k][1]);
-            }
-            lowest.push_back(least);
-        }
-    }
-    return lowest;
+    // A segment's triangles join its two rings (and the seam reaches the next ring's first vertex).
+    return lowestPerRun(tubes, "texCoord1", 1, kSegmentTriangles);
 }
 
 std::vector<cTriangleRange> grownTubeTriangles(const std::vector<float>& segmentLowest, float growth)

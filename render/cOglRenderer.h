@@ -5,6 +5,7 @@
 #include "render/cFont.h"
 #include "render/cRenderProfile.h"
 #include "render/cRenderer.h"
+#include "scene/pixelCoverage.h"
 
 #include <GL/glew.h>
 
@@ -162,6 +163,11 @@ private:
     void drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
                       const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers);
     void releaseVertexArrays(const std::vector<GLint>& enabled);
+    //! Whether draws of still meshes leave out the triangles that cover no pixel centre: on a
+    //! software rasteriser without multisampling (asked once).
+    bool leavesOutSlivers();
+    void drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
+                               const cPixelGrid& grid);
 
     std::vector<cProgramRecord> mPrograms;
     std::map<std::string, cCachedProgram> mProgramCache;
@@ -172,6 +178,8 @@ private:
     std::vector<cRenderTargetRecord> mRenderTargets;
     std::vector<cVertexBufferSet> mVertexBuffers;
     bool mGlErrorReported = false;
+    int32_t mSliverCulling = -1;  // -1 until asked
+    cPixelCoverage mCoverage;
 
     cSystemWrapper& system();
     void drawOverlayItem(cOverlayItem& item);

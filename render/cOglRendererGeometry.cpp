@@ -103,14 +103,29 @@ bool culledByChunks(const cGeometryNode& node)
     return !chunks.empty() && uint64_t{chunks.back().first} + chunks.back().count == node.getTriangles().size();
 }
 
-// The view volume in the space of the vertices about to be drawn: projection * modelview as the
-// vertex stage sees them.
-cViewVolume currentViewVolume()
+// Where the vertices about to be drawn land: the matrices as the vertex stage sees them and the
+// viewport.
+cPixelGrid currentPixelGrid()
+{
+    cPixelGrid grid;
+    glGetFloatv(GL_PROJECTION_MATRIX, grid.projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, grid.modelview);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    grid.x = viewport[0];
+    grid.y = viewport[1];
+    grid.width = viewport[2];
+    grid.height = viewport[3];
+    return grid;
+}
+
+// The view volume of that grid, in the space of the vertices.
+cViewVolume viewVolumeOf(const cPixelGrid& grid)
 {
     cMatrix4f projection;
     cMatrix4f modelview;
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.value);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.value);
+    std::copy(grid.projection, grid.projection + 16, projection.value);
+    std::copy(grid.modelview, grid.modelview + 16, modelview.value);
     const cMatrix4f clip = projection.multiply(modelview);
     return cViewVolume::fromClipMatrix(clip.value);
 }
@@ -258,15 +273,53 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
     const GLenum mode = primitiveMode(primitive.getPrimType());
     if (mode == GL_TRIANGLES && culledByChunks(node)) {
-        drawTriangleRanges(visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node),
-                                                 currentViewVolume()),
-                           node.getTriangles(), buffers != nullptr);
+        const cPixelGrid grid = currentPixelGrid();
+        const std::vector<cTriangleRange> visible =
+            visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
+        if (buffers && leavesOutSlivers()) {
+            drawCoveringTriangles(node, visible, grid);
+        } else {
+            drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr);
+        }
     } else if (ranges && mode == GL_TRIANGLES) {
         drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr);
     } else {
         glDrawElements(mode, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
                        buffers ? nullptr : node.getTriangles().data());
     }
+}
+
+bool cOglRenderer::leavesOutSlivers()
+{
+    if (mSliverCulling < 0) {
+        // Only a software rasteriser gains: a GPU rejects such triangles for nothing, and the
+        // projection here would only add to the frame. Multisampling tests other points than
+        // the pixel centres.
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                              renderer.find("softpipe") != std::string::npos ||
+                              renderer.find("Software Rasterizer") != std::string::npos;
+        mSliverCulling = software && sampleBuffers == 0 ? 1 : 0;
+    }
+    return mSliverCulling == 1;
+}
+
+void cOglRenderer::drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
+                                         const cPixelGrid& grid)
+{
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    const std::vector<uint32_t>& indices = mCoverage.coveringIndices(node, ranges, grid, lowest, highest);
+    if (indices.empty()) {
+        return;
+    }
+    // The kept indices come from memory; the mesh's vertices stay in their buffers.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawRangeElements(GL_TRIANGLES, lowest, highest, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                        indices.data());
 }
 
 void cOglRenderer::releaseVertexArrays(const std::vector<GLint>& enabled)

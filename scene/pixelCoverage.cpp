@@ -1,0 +1,192 @@
+// Triangles that may cover a pixel centre: the CPU's projection with its error bound.
+#include "scene/pixelCoverage.h"
+
+#include "scene/cGeometryNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvr {
+
+namespace {
+
+// Relative rounding allowed for the vertex stage's single-precision products and sums (two
+// matrix products), against the sum of their magnitudes: sixteen times float's epsilon.
+constexpr double kStageRounding = 1e-6;
+// Added to every bound: the rasteriser snaps window positions to 1/256 pixel, and its window
+// transform rounds once more.
+constexpr double kSnapSlack = 1.0 / 64.0;
+// Beyond this many half-views from the centre a vertex is not trusted: the rasteriser may clip
+// such a triangle into new vertices of its own.
+constexpr double kTrustedReach = 4.0;
+
+// Column-major product a * b.
+void multiply(const float a[16], const float b[16], double out[16])
+{
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                sum += static_cast<double>(a[k * 4 + r]) * static_cast<double>(b[c * 4 + k]);
+            }
+            out[c * 4 + r] = sum;
+        }
+    }
+}
+
+// |m| * v for a column-major matrix and a vector of magnitudes.
+void absoluteTimes(const float m[16], const double v[4], double out[4])
+{
+    for (int r = 0; r < 4; ++r) {
+        double sum = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            sum += std::fabs(static_cast<double>(m[k * 4 + r])) * v[k];
+        }
+        out[r] = sum;
+    }
+}
+
+// The largest magnitude any coordinate of the mesh's positions can have, from the chunks'
+// spheres; infinity when there are none.
+double positionReach(const std::vector<cTriangleChunk>& chunks)
+{
+    if (chunks.empty()) {
+        return HUGE_VAL;
+    }
+    double reach = 0.0;
+    for (const cTriangleChunk& c : chunks) {
+        const double centre = std::max({std::fabs(c.centre.x), std::fabs(c.centre.y), std::fabs(c.centre.z)});
+        reach = std::max(reach, centre + static_cast<double>(c.radius));
+    }
+    return reach;
+}
+
+// Whether a pixel centre i + 0.5 with first <= i < first + count lies within [lo, hi].
+bool holdsPixelCentre(double lo, double hi, int32_t first, int32_t count)
+{
+    const double from = std::max(std::ceil(lo - 0.5), static_cast<double>(first));
+    const double to = std::min(std::floor(hi - 0.5), static_cast<double>(first) + count - 1.0);
+    return from <= to;
+}
+
+} // namespace
+
+const cPixelCoverage::cScreenVertex& cPixelCoverage::project(const cGeometryNode& mesh, uint32_t index)
+{
+    cScreenVertex& v = mVertices[index];
+    if (mStamps[index] == mStamp) {
+        return v;
+    }
+    mStamps[index] = mStamp;
+    const cVec3f& p = mesh.getPositions()[index];
+    const double* m = mClip;
+    const double x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    const double y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    const double w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    v.known = false;
+    // In front of the eye by more than the error of w, so the division keeps its bound.
+    if (!(w > 2.0 * mErrorW) || !std::isfinite(x) || !std::isfinite(y)) {
+        return v;
+    }
+    const double nx = x / w;
+    const double ny = y / w;
+    if (!(std::fabs(nx) <= kTrustedReach && std::fabs(ny) <= kTrustedReach)) {
+        return v;
+    }
+    const double errorX = (mErrorX + std::fabs(nx) * mErrorW) / (w - mErrorW) * mHalfWidth;
+    const double errorY = (mErrorY + std::fabs(ny) * mErrorW) / (w - mErrorW) * mHalfHeight;
+    const double sx = mCentreX + nx * mHalfWidth;
+    const double sy = mCentreY + ny * mHalfHeight;
+    const double slack = std::max(errorX, errorY) + kStageRounding * (std::fabs(sx) + std::fabs(sy));
+    if (!std::isfinite(slack)) {
+        return v;
+    }
+    v.x = static_cast<float>(sx);
+    v.y = static_cast<float>(sy);
+    v.slack = static_cast<float>(slack);
+    v.known = true;
+    return v;
+}
+
+const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode& mesh,
+                                                              const std::vector<cTriangleRange>& ranges,
+                                                              const cPixelGrid& grid, uint32_t& lowest,
+                                                              uint32_t& highest)
+{
+    mIndices.clear();
+    lowest = UINT32_MAX;
+    highest = 0;
+    const std::vector<cTriangle>& triangles = mesh.getTriangles();
+    const size_t vertexCount = mesh.getPositions().size();
+
+    // The bound of the vertex stage's rounding for every position of the mesh: |P| (|MV| r).
+    const double reach = positionReach(mesh.getCullingChunks());
+    const double magnitudes[4] = {reach, reach, reach, 1.0};
+    double eye[4];
+    double clip[4];
+    absoluteTimes(grid.modelview, magnitudes, eye);
+    absoluteTimes(grid.projection, eye, clip);
+    mErrorX = kStageRounding * clip[0];
+    mErrorY = kStageRounding * clip[1];
+    mErrorW = kStageRounding * clip[3];
+    multiply(grid.projection, grid.modelview, mClip);
+    mHalfWidth = 0.5 * grid.width;
+    mHalfHeight = 0.5 * grid.height;
+    mCentreX = grid.x + mHalfWidth;
+    mCentreY = grid.y + mHalfHeight;
+    // Without a bound or a viewport nothing can be told: every triangle is kept.
+    const bool judged = std::isfinite(mErrorX) && std::isfinite(mErrorY) && std::isfinite(mErrorW) &&
+                        grid.width > 0 && grid.height > 0;
+
+    if (mVertices.size() < vertexCount) {
+        mVertices.resize(vertexCount);
+        mStamps.resize(vertexCount, mStamp);
+    }
+    if (++mStamp == 0) {
+        std::fill(mStamps.begin(), mStamps.end(), 0u);
+        mStamp = 1;
+    }
+
+    const auto keep = [&](const cTriangle& t) {
+        for (uint32_t index : t) {
+            mIndices.push_back(index);
+            lowest = std::min(lowest, index);
+            highest = std::max(highest, index);
+        }
+    };
+    for (const cTriangleRange& r : ranges) {
+        const size_t end = std::min<size_t>(triangles.size(), size_t{r.first} + r.count);
+        for (size_t k = r.first; k < end; ++k) {
+            const cTriangle& t = triangles[k];
+            if (t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount) {
+                continue;  // never handed to the driver
+            }
+            if (!judged) {
+                keep(t);
+                continue;
+            }
+            const cScreenVertex& a = project(mesh, t[0]);
+            const cScreenVertex& b = project(mesh, t[1]);
+            const cScreenVertex& c = project(mesh, t[2]);
+            if (!a.known || !b.known || !c.known) {
+                keep(t);
+                continue;
+            }
+            const double slack = std::max({a.slack, b.slack, c.slack}) + kSnapSlack;
+            const double left = std::min({a.x, b.x, c.x}) - slack;
+            const double right = std::max({a.x, b.x, c.x}) + slack;
+            const double bottom = std::min({a.y, b.y, c.y}) - slack;
+            const double top = std::max({a.y, b.y, c.y}) + slack;
+            if (holdsPixelCentre(left, right, grid.x, grid.width) &&
+                holdsPixelCentre(bottom, top, grid.y, grid.height)) {
+                keep(t);
+            }
+        }
+    }
+    if (mIndices.empty()) {
+        lowest = 0;
+    }
+    return mIndices;
+}
+
+} // namespace qvr

@@ -1,0 +1,71 @@
+// Triangles that cannot cover a pixel centre, left out before a draw.
+//
+// A rasteriser makes a fragment only where a pixel's centre lies inside a triangle, so a triangle
+// whose screen box holds no pixel centre of the viewport draws nothing at all: no colour, no
+// depth. Far tube trees and water planes are mostly such slivers, and a software rasteriser
+// still transforms, clips and sets up every one of them on the thread that issues the draws.
+// Here the same positions are projected once on the CPU, with an error bound well above the
+// rounding of the rasteriser's own single-precision arithmetic, and only triangles that may
+// still reach a pixel centre are kept, in their order: the picture is the same to the pixel.
+// It holds for meshes whose vertex stage leaves every vertex where the node and camera matrices
+// put it, drawn as filled triangles without multisampling.
+#pragma once
+
+#include "scene/triangleChunks.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qvr {
+
+class cGeometryNode;
+
+//! Where a view draws: the column-major matrices the vertex stage applies (modelview, then
+//! projection) and the viewport in pixels.
+struct cPixelGrid {
+    float modelview[16] = {};
+    float projection[16] = {};
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+//! Keeps its work arrays between draws, so a frame of many draws allocates nothing.
+class cPixelCoverage {
+public:
+    //! The indices (three per triangle, in the mesh's order) of the triangles in ranges that may
+    //! cover a pixel centre of the grid's viewport. A triangle is kept whenever that cannot be
+    //! told: a vertex behind or near the eye, far outside the view, or not a finite number.
+    //! lowest and highest receive the smallest and largest index kept (0 and 0 when none is).
+    //! The mesh's culling chunks give the reach of its positions; without them everything is
+    //! kept.
+    const std::vector<uint32_t>& coveringIndices(const cGeometryNode& mesh,
+                                                 const std::vector<cTriangleRange>& ranges,
+                                                 const cPixelGrid& grid, uint32_t& lowest, uint32_t& highest);
+
+private:
+    struct cScreenVertex {
+        float x = 0.0f;
+        float y = 0.0f;
+        float slack = 0.0f;  // how far the rasteriser's own x and y may lie from x and y
+        bool known = false;  // false: the vertex's place cannot be trusted; keep its triangles
+    };
+
+    const cScreenVertex& project(const cGeometryNode& mesh, uint32_t index);
+
+    std::vector<cScreenVertex> mVertices;
+    std::vector<uint32_t> mStamps;
+    uint32_t mStamp = 0;
+    std::vector<uint32_t> mIndices;
+    double mClip[16] = {};
+    double mErrorX = 0.0;
+    double mErrorY = 0.0;
+    double mErrorW = 0.0;
+    double mHalfWidth = 0.0;
+    double mHalfHeight = 0.0;
+    double mCentreX = 0.0;
+    double mCentreY = 0.0;
+};
+
+} // namespace qvr

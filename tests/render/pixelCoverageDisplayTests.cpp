@@ -1,0 +1,122 @@
+// Triangles left out for covering no pixel centre, against the real rasteriser: the picture of
+// the kept triangles is the picture of all of them, to the byte.
+#include "scene/cGeometryNode.h"
+#include "scene/pixelCoverage.h"
+#include "tests/support/glTestContext.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace qvr;
+using qvr::test::cGlTestContext;
+
+namespace {
+
+// Many triangles of every size in front of a camera looking down -z, most of them slivers far
+// away, a few crossing the eye's plane or reaching far outside the view; each in its own colour.
+void scatter(cGeometryNode& mesh, std::vector<unsigned char>& colours, int32_t count)
+{
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> across(-80.0f, 80.0f);
+    std::uniform_real_distribution<float> depth(-400.0f, -5.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> size(0.0f, 1.0f);
+    for (int32_t k = 0; k < count; ++k) {
+        const cVec3f centre(across(random), across(random), k % 500 == 0 ? 0.0f : depth(random));
+        float reach = 0.05f + 3.0f * size(random) * size(random) * size(random);
+        if (k % 997 == 0) {
+            reach = 300.0f;
+        }
+        const uint32_t base = static_cast<uint32_t>(mesh.getPositions().size());
+        for (int v = 0; v < 3; ++v) {
+            mesh.getPositions().push_back(
+                centre.plus(cVec3f(unit(random), unit(random), unit(random) * 0.3f).scaled(reach)));
+            colours.insert(colours.end(), {static_cast<unsigned char>(k), static_cast<unsigned char>(k >> 8),
+                                           static_cast<unsigned char>(97 + k % 151), 255});
+        }
+        mesh.getTriangles().push_back({base, base + 1, base + 2});
+    }
+}
+
+std::vector<unsigned char> drawAndRead(const std::vector<uint32_t>& indices, const GLint viewport[4])
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+    std::vector<unsigned char> pixels(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]) * 4);
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+} // namespace
+
+TEST(PixelCoverageOnScreen, TheKeptTrianglesDrawEveryPixelOfTheWholeMesh)
+{
+    cGlTestContext context;
+    ASSERT_TRUE(context.ok()) << context.error();
+    cGeometryNode mesh;
+    std::vector<unsigned char> colours;
+    const int32_t count = 30000;
+    scatter(mesh, colours, count);
+    mesh.buildCullingChunks(64);
+    std::vector<uint32_t> all;
+    for (const cTriangle& t : mesh.getTriangles()) {
+        all.insert(all.end(), t.begin(), t.end());
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, mesh.getPositions().data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
+
+    cPixelCoverage coverage;
+    // The glow view's small target at an offset, and the whole screen.
+    const GLint viewports[2][4] = {{50, 40, 128, 128}, {0, 0, 800, 600}};
+    for (const auto& viewport : viewports) {
+        SCOPED_TRACE(viewport[2]);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(50.0, static_cast<double>(viewport[2]) / viewport[3], 1.0, 1000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(7.0f, 0.3f, 1.0f, 0.1f);
+        glTranslatef(3.0f, -2.0f, 1.5f);
+
+        cPixelGrid grid;
+        glGetFloatv(GL_PROJECTION_MATRIX, grid.projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, grid.modelview);
+        grid.x = viewport[0];
+        grid.y = viewport[1];
+        grid.width = viewport[2];
+        grid.height = viewport[3];
+        uint32_t lowest = 0;
+        uint32_t highest = 0;
+        const std::vector<uint32_t> kept =
+            coverage.coveringIndices(mesh, {{0, static_cast<uint32_t>(count)}}, grid, lowest, highest);
+
+        const std::vector<unsigned char> whole = drawAndRead(all, viewport);
+        const std::vector<unsigned char> left = drawAndRead(kept, viewport);
+        size_t differing = 0;
+        for (size_t k = 0; k < whole.size(); ++k) {
+            differing += whole[k] != left[k];
+        }
+        EXPECT_EQ(differing, 0u);
+        // Not a vacuous comparison: slivers were left out, and something was drawn.
+        EXPECT_LT(kept.size(), all.size() * 3 / 5);
+        size_t lit = 0;
+        for (size_t k = 0; k < whole.size(); k += 4) {
+            lit += whole[k + 2] != 0;  // every triangle's blue is at least 97
+        }
+        EXPECT_GT(lit, whole.size() / 4 / 10);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+}

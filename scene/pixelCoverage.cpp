@@ -61,12 +61,73 @@ double positionReach(const std::vector<cTriangleChunk>& chunks)
     return reach;
 }
 
-// Whether a pixel centre i + 0.5 with first <= i < first + count lies within [lo, hi].
-bool holdsPixelCentre(double lo, double hi, int32_t first, int32_t count)
+// The pixel columns (or rows) first <= i < first + count whose centre i + 0.5 lies within
+// [lo, hi]: from and to, empty when from > to.
+void pixelCentresWithin(double lo, double hi, int32_t first, int32_t count, double& from, double& to)
 {
-    const double from = std::max(std::ceil(lo - 0.5), static_cast<double>(first));
-    const double to = std::min(std::floor(hi - 0.5), static_cast<double>(first) + count - 1.0);
-    return from <= to;
+    from = std::max(std::ceil(lo - 0.5), static_cast<double>(first));
+    to = std::min(std::floor(hi - 0.5), static_cast<double>(first) + count - 1.0);
+}
+
+// Beyond this many pixel centres in its box a triangle is kept without testing each centre.
+constexpr double kCentresTested = 16.0;
+
+// Whether the triangle a b c (window positions, each within slack of the rasteriser's in x and
+// in y) may hold the centre of a pixel of the viewport: first its box, then, for a box of a few
+// centres, each centre against the three edges, for either winding. Ends moved by up to slack * sqrt(2) move an
+// edge by that much near them, and, as it turns, by more in proportion to the distance over its
+// length: a centre is ruled out only when it lies outside an edge by more than that bound.
+bool mayCoverPixelCentre(const float a[2], const float b[2], const float c[2], double slack, const cPixelGrid& grid)
+{
+    const double left = std::min({a[0], b[0], c[0]});
+    const double right = std::max({a[0], b[0], c[0]});
+    const double bottom = std::min({a[1], b[1], c[1]});
+    const double top = std::max({a[1], b[1], c[1]});
+    double x0, x1, y0, y1;
+    pixelCentresWithin(left - slack, right + slack, grid.x, grid.width, x0, x1);
+    pixelCentresWithin(bottom - slack, top + slack, grid.y, grid.height, y0, y1);
+    if (x0 > x1 || y0 > y1) {
+        return false;
+    }
+    if ((x1 - x0 + 1.0) * (y1 - y0 + 1.0) > kCentresTested) {
+        return true;
+    }
+    const double spread = std::hypot(right - left, top - bottom) + 2.0 * slack;
+    const double moved = 1.1 * std::sqrt(2.0) * slack;
+    const float* corners[3] = {a, b, c};
+    struct cEdge {
+        double nx, ny, offset, reach;
+    } edges[3];
+    for (int e = 0; e < 3; ++e) {
+        const float* p = corners[e];
+        const float* q = corners[(e + 1) % 3];
+        // The unit normal of p -> q, inward when the triangle winds counter-clockwise.
+        double nx = double{p[1]} - q[1];
+        double ny = double{q[0]} - p[0];
+        const double length = std::hypot(nx, ny);
+        if (!(length > 16.0 * slack)) {
+            return true;  // an edge too short to trust its direction: not ruled out
+        }
+        nx /= length;
+        ny /= length;
+        edges[e] = {nx, ny, -(nx * p[0] + ny * p[1]), moved * (1.0 + 4.0 * spread / length)};
+    }
+    // Inside for one winding or the other: within reach of the inner side of every edge.
+    for (double y = y0; y <= y1; y += 1.0) {
+        for (double x = x0; x <= x1; x += 1.0) {
+            bool counterClockwise = true;
+            bool clockwise = true;
+            for (const cEdge& e : edges) {
+                const double d = e.nx * (x + 0.5) + e.ny * (y + 0.5) + e.offset;
+                counterClockwise = counterClockwise && d >= -e.reach;
+                clockwise = clockwise && d <= e.reach;
+            }
+            if (counterClockwise || clockwise) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -101,8 +162,8 @@ const cPixelCoverage::cScreenVertex& cPixelCoverage::project(const cGeometryNode
     if (!std::isfinite(slack)) {
         return v;
     }
-    v.x = static_cast<float>(sx);
-    v.y = static_cast<float>(sy);
+    v.at[0] = static_cast<float>(sx);
+    v.at[1] = static_cast<float>(sy);
     v.slack = static_cast<float>(slack);
     v.known = true;
     return v;
@@ -173,12 +234,7 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
                 continue;
             }
             const double slack = std::max({a.slack, b.slack, c.slack}) + kSnapSlack;
-            const double left = std::min({a.x, b.x, c.x}) - slack;
-            const double right = std::max({a.x, b.x, c.x}) + slack;
-            const double bottom = std::min({a.y, b.y, c.y}) - slack;
-            const double top = std::max({a.y, b.y, c.y}) + slack;
-            if (holdsPixelCentre(left, right, grid.x, grid.width) &&
-                holdsPixelCentre(bottom, top, grid.y, grid.height)) {
+            if (mayCoverPixelCentre(a.at, b.at, c.at, slack, grid)) {
                 keep(t);
             }
         }

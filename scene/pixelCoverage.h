@@ -46,8 +46,7 @@ public:
 
 private:
     struct cScreenVertex {
-        float x = 0.0f;
-        float y = 0.0f;
+        float at[2] = {0.0f, 0.0f};  // window x and y
         float slack = 0.0f;  // how far the rasteriser's own x and y may lie from x and y
         bool known = false;  // false: the vertex's place cannot be trusted; keep its triangles
     };

@@ -4,6 +4,7 @@
 #include "scene/cGeometryNode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace qvr {
@@ -61,73 +62,30 @@ double positionReach(const std::vector<cTriangleChunk>& chunks)
     return reach;
 }
 
-// The pixel columns (or rows) first <= i < first + count whose centre i + 0.5 lies within
-// [lo, hi]: from and to, empty when from > to.
-void pixelCentresWithin(double lo, double hi, int32_t first, int32_t count, double& from, double& to)
-{
-    from = std::max(std::ceil(lo - 0.5), static_cast<double>(first));
-    to = std::min(std::floor(hi - 0.5), static_cast<double>(first) + count - 1.0);
-}
+// A gap between pixel centres along one axis: the centres are i + 0.5 for first <= i < first +
+// count, and a position p with its error bound lies in gap k when every p' within the bound has
+// k + 0.5 < p' < k + 1.5. Before the first centre and after the last are one gap each. A triangle
+// whose three corners lie in the same gap of either axis holds no pixel centre of the viewport.
+constexpr int32_t kNoGap = INT32_MIN;
+constexpr int32_t kBeforeFirst = INT32_MIN + 1;
+constexpr int32_t kAfterLast = INT32_MIN + 2;
 
-// Beyond this many pixel centres in its box a triangle is kept without testing each centre.
-constexpr double kCentresTested = 16.0;
-
-// Whether the triangle a b c (window positions, each within slack of the rasteriser's in x and
-// in y) may hold the centre of a pixel of the viewport: first its box, then, for a box of a few
-// centres, each centre against the three edges, for either winding. Ends moved by up to slack * sqrt(2) move an
-// edge by that much near them, and, as it turns, by more in proportion to the distance over its
-// length: a centre is ruled out only when it lies outside an edge by more than that bound.
-bool mayCoverPixelCentre(const float a[2], const float b[2], const float c[2], double slack, const cPixelGrid& grid)
+int32_t gapOf(double p, double bound, int32_t first, int32_t count)
 {
-    const double left = std::min({a[0], b[0], c[0]});
-    const double right = std::max({a[0], b[0], c[0]});
-    const double bottom = std::min({a[1], b[1], c[1]});
-    const double top = std::max({a[1], b[1], c[1]});
-    double x0, x1, y0, y1;
-    pixelCentresWithin(left - slack, right + slack, grid.x, grid.width, x0, x1);
-    pixelCentresWithin(bottom - slack, top + slack, grid.y, grid.height, y0, y1);
-    if (x0 > x1 || y0 > y1) {
-        return false;
+    const double lo = p - 0.5 - bound;
+    const double hi = p - 0.5 + bound;
+    if (hi < first) {
+        return kBeforeFirst;
     }
-    if ((x1 - x0 + 1.0) * (y1 - y0 + 1.0) > kCentresTested) {
-        return true;
+    if (lo > static_cast<double>(first) + count - 1.0) {
+        return kAfterLast;
     }
-    const double spread = std::hypot(right - left, top - bottom) + 2.0 * slack;
-    const double moved = 1.1 * std::sqrt(2.0) * slack;
-    const float* corners[3] = {a, b, c};
-    struct cEdge {
-        double nx, ny, offset, reach;
-    } edges[3];
-    for (int e = 0; e < 3; ++e) {
-        const float* p = corners[e];
-        const float* q = corners[(e + 1) % 3];
-        // The unit normal of p -> q, inward when the triangle winds counter-clockwise.
-        double nx = double{p[1]} - q[1];
-        double ny = double{q[0]} - p[0];
-        const double length = std::hypot(nx, ny);
-        if (!(length > 16.0 * slack)) {
-            return true;  // an edge too short to trust its direction: not ruled out
-        }
-        nx /= length;
-        ny /= length;
-        edges[e] = {nx, ny, -(nx * p[0] + ny * p[1]), moved * (1.0 + 4.0 * spread / length)};
+    if (!(std::fabs(lo) < 1e6)) {
+        return kNoGap;
     }
-    // Inside for one winding or the other: within reach of the inner side of every edge.
-    for (double y = y0; y <= y1; y += 1.0) {
-        for (double x = x0; x <= x1; x += 1.0) {
-            bool counterClockwise = true;
-            bool clockwise = true;
-            for (const cEdge& e : edges) {
-                const double d = e.nx * (x + 0.5) + e.ny * (y + 0.5) + e.offset;
-                counterClockwise = counterClockwise && d >= -e.reach;
-                clockwise = clockwise && d <= e.reach;
-            }
-            if (counterClockwise || clockwise) {
-                return true;
-            }
-        }
-    }
-    return false;
+    // floor(lo) without a library call: lo lies between the first and the last centre here.
+    const int32_t k = static_cast<int32_t>(lo + 1e6) - 1000000;
+    return lo > k && hi < k + 1.0 ? k : kNoGap;
 }
 
 } // namespace
@@ -144,28 +102,26 @@ const cPixelCoverage::cScreenVertex& cPixelCoverage::project(const cGeometryNode
     const double x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
     const double y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
     const double w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    v.known = false;
+    v.column = kNoGap;
+    v.row = kNoGap;
     // In front of the eye by more than the error of w, so the division keeps its bound.
     if (!(w > 2.0 * mErrorW) || !std::isfinite(x) || !std::isfinite(y)) {
         return v;
     }
-    const double nx = x / w;
-    const double ny = y / w;
+    const double inverse = 1.0 / w;
+    const double nx = x * inverse;
+    const double ny = y * inverse;
     if (!(std::fabs(nx) <= kTrustedReach && std::fabs(ny) <= kTrustedReach)) {
         return v;
     }
-    const double errorX = (mErrorX + std::fabs(nx) * mErrorW) / (w - mErrorW) * mHalfWidth;
-    const double errorY = (mErrorY + std::fabs(ny) * mErrorW) / (w - mErrorW) * mHalfHeight;
+    const double wError = 1.0 / (w - mErrorW);
     const double sx = mCentreX + nx * mHalfWidth;
     const double sy = mCentreY + ny * mHalfHeight;
-    const double slack = std::max(errorX, errorY) + kStageRounding * (std::fabs(sx) + std::fabs(sy));
-    if (!std::isfinite(slack)) {
-        return v;
-    }
-    v.at[0] = static_cast<float>(sx);
-    v.at[1] = static_cast<float>(sy);
-    v.slack = static_cast<float>(slack);
-    v.known = true;
+    const double window = kStageRounding * (std::fabs(sx) + std::fabs(sy)) + kSnapSlack;
+    const double boundX = (mErrorX + std::fabs(nx) * mErrorW) * wError * mHalfWidth + window;
+    const double boundY = (mErrorY + std::fabs(ny) * mErrorW) * wError * mHalfHeight + window;
+    v.column = gapOf(sx, boundX, mGridX, mGridWidth);
+    v.row = gapOf(sy, boundY, mGridY, mGridHeight);
     return v;
 }
 
@@ -195,6 +151,10 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
     mHalfHeight = 0.5 * grid.height;
     mCentreX = grid.x + mHalfWidth;
     mCentreY = grid.y + mHalfHeight;
+    mGridX = grid.x;
+    mGridY = grid.y;
+    mGridWidth = grid.width;
+    mGridHeight = grid.height;
     // Without a bound or a viewport nothing can be told: every triangle is kept.
     const bool judged = std::isfinite(mErrorX) && std::isfinite(mErrorY) && std::isfinite(mErrorW) &&
                         grid.width > 0 && grid.height > 0;
@@ -229,12 +189,9 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
             const cScreenVertex& a = project(mesh, t[0]);
             const cScreenVertex& b = project(mesh, t[1]);
             const cScreenVertex& c = project(mesh, t[2]);
-            if (!a.known || !b.known || !c.known) {
-                keep(t);
-                continue;
-            }
-            const double slack = std::max({a.slack, b.slack, c.slack}) + kSnapSlack;
-            if (mayCoverPixelCentre(a.at, b.at, c.at, slack, grid)) {
+            const bool oneColumn = a.column == b.column && b.column == c.column && a.column != kNoGap;
+            const bool oneRow = a.row == b.row && b.row == c.row && a.row != kNoGap;
+            if (!oneColumn && !oneRow) {
                 keep(t);
             }
         }

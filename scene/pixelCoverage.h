@@ -45,10 +45,11 @@ public:
                                                  const cPixelGrid& grid, uint32_t& lowest, uint32_t& highest);
 
 private:
+    // Where a projected vertex surely lies: the gap between pixel centres along x and along y
+    // (a value no other gap has when that cannot be told).
     struct cScreenVertex {
-        float at[2] = {0.0f, 0.0f};  // window x and y
-        float slack = 0.0f;  // how far the rasteriser's own x and y may lie from x and y
-        bool known = false;  // false: the vertex's place cannot be trusted; keep its triangles
+        int32_t column = 0;
+        int32_t row = 0;
     };
 
     const cScreenVertex& project(const cGeometryNode& mesh, uint32_t index);
@@ -65,6 +66,10 @@ private:
     double mHalfHeight = 0.0;
     double mCentreX = 0.0;
     double mCentreY = 0.0;
+    int32_t mGridX = 0;
+    int32_t mGridY = 0;
+    int32_t mGridWidth = 0;
+    int32_t mGridHeight = 0;
 };
 
 } // namespace qvr

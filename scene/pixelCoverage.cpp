@@ -70,7 +70,7 @@ constexpr int32_t kNoGap = INT32_MIN;
 constexpr int32_t kBeforeFirst = INT32_MIN + 1;
 constexpr int32_t kAfterLast = INT32_MIN + 2;
 
-int32_t gapOf(double p, double bound, int32_t first, int32_t count)
+inline __attribute__((always_inline)) int32_t gapOf(double p, double bound, int32_t first, int32_t count)
 {
     const double lo = p - 0.5 - bound;
     const double hi = p - 0.5 + bound;
@@ -90,14 +90,9 @@ int32_t gapOf(double p, double bound, int32_t first, int32_t count)
 
 } // namespace
 
-const cPixelCoverage::cScreenVertex& cPixelCoverage::project(const cGeometryNode& mesh, uint32_t index)
+void cPixelCoverage::project(const cVec3f& p, cScreenVertex& v) const
 {
-    cScreenVertex& v = mVertices[index];
-    if (mStamps[index] == mStamp) {
-        return v;
-    }
-    mStamps[index] = mStamp;
-    const cVec3f& p = mesh.getPositions()[index];
+    v.stamp = mStamp;
     const double* m = mClip;
     const double x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
     const double y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
@@ -106,23 +101,22 @@ const cPixelCoverage::cScreenVertex& cPixelCoverage::project(const cGeometryNode
     v.row = kNoGap;
     // In front of the eye by more than the error of w, so the division keeps its bound.
     if (!(w > 2.0 * mErrorW) || !std::isfinite(x) || !std::isfinite(y)) {
-        return v;
+        return;
     }
     const double inverse = 1.0 / w;
     const double nx = x * inverse;
     const double ny = y * inverse;
     if (!(std::fabs(nx) <= kTrustedReach && std::fabs(ny) <= kTrustedReach)) {
-        return v;
+        return;
     }
-    const double wError = 1.0 / (w - mErrorW);
     const double sx = mCentreX + nx * mHalfWidth;
     const double sy = mCentreY + ny * mHalfHeight;
     const double window = kStageRounding * (std::fabs(sx) + std::fabs(sy)) + kSnapSlack;
-    const double boundX = (mErrorX + std::fabs(nx) * mErrorW) * wError * mHalfWidth + window;
-    const double boundY = (mErrorY + std::fabs(ny) * mErrorW) * wError * mHalfHeight + window;
+    // The error of x / w: (e_x + |x / w| e_w) / (w - e_w), at most twice that over w as e_w < w / 2.
+    const double boundX = (mErrorX + std::fabs(nx) * mErrorW) * 2.0 * inverse * mHalfWidth + window;
+    const double boundY = (mErrorY + std::fabs(ny) * mErrorW) * 2.0 * inverse * mHalfHeight + window;
     v.column = gapOf(sx, boundX, mGridX, mGridWidth);
     v.row = gapOf(sy, boundY, mGridY, mGridHeight);
-    return v;
 }
 
 const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode& mesh,
@@ -161,19 +155,28 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
 
     if (mVertices.size() < vertexCount) {
         mVertices.resize(vertexCount);
-        mStamps.resize(vertexCount, mStamp);
     }
     if (++mStamp == 0) {
-        std::fill(mStamps.begin(), mStamps.end(), 0u);
+        for (cScreenVertex& v : mVertices) {
+            v.stamp = 0;
+        }
         mStamp = 1;
     }
 
-    const auto keep = [&](const cTriangle& t) {
-        for (uint32_t index : t) {
-            mIndices.push_back(index);
-            lowest = std::min(lowest, index);
-            highest = std::max(highest, index);
+    size_t wanted = 0;
+    for (const cTriangleRange& r : ranges) {
+        wanted += r.first < triangles.size() ? std::min<size_t>(r.count, triangles.size() - r.first) : 0;
+    }
+    mIndices.resize(wanted * 3);
+    uint32_t* out = mIndices.data();
+    const cVec3f* positions = mesh.getPositions().data();
+    cScreenVertex* vertices = mVertices.data();
+    const auto place = [&](uint32_t index) -> const cScreenVertex& {
+        cScreenVertex& v = vertices[index];
+        if (v.stamp != mStamp) {
+            project(positions[index], v);
         }
+        return v;
     };
     for (const cTriangleRange& r : ranges) {
         const size_t end = std::min<size_t>(triangles.size(), size_t{r.first} + r.count);
@@ -182,20 +185,25 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
             if (t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount) {
                 continue;  // never handed to the driver
             }
-            if (!judged) {
-                keep(t);
-                continue;
+            if (judged) {
+                const cScreenVertex& a = place(t[0]);
+                const cScreenVertex& b = place(t[1]);
+                const cScreenVertex& c = place(t[2]);
+                const bool oneColumn = a.column == b.column && b.column == c.column && a.column != kNoGap;
+                const bool oneRow = a.row == b.row && b.row == c.row && a.row != kNoGap;
+                if (oneColumn || oneRow) {
+                    continue;
+                }
             }
-            const cScreenVertex& a = project(mesh, t[0]);
-            const cScreenVertex& b = project(mesh, t[1]);
-            const cScreenVertex& c = project(mesh, t[2]);
-            const bool oneColumn = a.column == b.column && b.column == c.column && a.column != kNoGap;
-            const bool oneRow = a.row == b.row && b.row == c.row && a.row != kNoGap;
-            if (!oneColumn && !oneRow) {
-                keep(t);
-            }
+            out[0] = t[0];
+            out[1] = t[1];
+            out[2] = t[2];
+            out += 3;
+            lowest = std::min({lowest, t[0], t[1], t[2]});
+            highest = std::max({highest, t[0], t[1], t[2]});
         }
     }
+    mIndices.resize(static_cast<size_t>(out - mIndices.data()));
     if (mIndices.empty()) {
         lowest = 0;
     }

@@ -48,14 +48,14 @@ private:
     // Where a projected vertex surely lies: the gap between pixel centres along x and along y
     // (a value no other gap has when that cannot be told).
     struct cScreenVertex {
+        uint32_t stamp = 0;  // the call that placed it
         int32_t column = 0;
         int32_t row = 0;
     };
 
-    const cScreenVertex& project(const cGeometryNode& mesh, uint32_t index);
+    void project(const cVec3f& position, cScreenVertex& v) const;
 
     std::vector<cScreenVertex> mVertices;
-    std::vector<uint32_t> mStamps;
     uint32_t mStamp = 0;
     std::vector<uint32_t> mIndices;
     double mClip[16] = {};

@@ -250,6 +250,13 @@ void buildCorridorScene()
     buildSweep(100, 1000, cVec3f(0, 0, 1), *s.corridor, cVec3f(0, 1, 0), true);
     loadMaterial(s.corridor, "Assets/Mat/corri.mat");
     s.charset = loadMeshFile("Assets/charset.QVS", "buildCorridorScene");
+    // The letters' stage moves no vertex: a draw leaves out the glyphs (and parts of them)
+    // outside the view.
+    std::vector<cSpatialNode*> glyphs;
+    s.charset->collectByType(kNodeGeometry, glyphs);
+    for (cSpatialNode* glyph : glyphs) {
+        static_cast<cGeometryNode*>(glyph)->buildCullingChunks(64);
+    }
     for (const std::string& line : s.greetings) {
         cSpatialNode* group = nullptr;
         buildLetters(group, line, s.path, s.letterSpacing);

@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace qvr {
 
@@ -166,8 +167,14 @@ private:
     //! Whether draws of still meshes leave out the triangles that cover no pixel centre: on a
     //! software rasteriser without multisampling (asked once).
     bool leavesOutSlivers();
-    void drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
-                               const cPixelGrid& grid);
+    //! Draws the triangles of ranges that may cover a pixel centre; returns how many.
+    size_t drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
+                                 const cPixelGrid& grid);
+    //! Whether this draw of the mesh at the grid's size leaves out slivers, and what the last
+    //! one that did kept.
+    bool sliversWorthLeavingOut(const cGeometryNode& node, const cPixelGrid& grid);
+    void rememberSlivers(const cGeometryNode& node, const cPixelGrid& grid,
+                         const std::vector<cTriangleRange>& ranges, size_t kept);
 
     std::vector<cProgramRecord> mPrograms;
     std::map<std::string, cCachedProgram> mProgramCache;
@@ -180,6 +187,9 @@ private:
     bool mGlErrorReported = false;
     int32_t mSliverCulling = -1;  // -1 until asked
     cPixelCoverage mCoverage;
+    // Per mesh and viewport size: draws left to go without leaving out slivers.
+    static constexpr int32_t kSliverSkips = 15;
+    std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mSliverSkips;
 
     cSystemWrapper& system();
     void drawOverlayItem(cOverlayItem& item);

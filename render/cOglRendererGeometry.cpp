@@ -276,8 +276,9 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
         const cPixelGrid grid = currentPixelGrid();
         const std::vector<cTriangleRange> visible =
             visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
-        if (buffers && leavesOutSlivers()) {
-            drawCoveringTriangles(node, visible, grid);
+        if (buffers && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
+            const size_t kept = drawCoveringTriangles(node, visible, grid);
+            rememberSlivers(node, grid, visible, kept);
         } else {
             drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr);
         }
@@ -307,19 +308,45 @@ bool cOglRenderer::leavesOutSlivers()
     return mSliverCulling == 1;
 }
 
-void cOglRenderer::drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
-                                         const cPixelGrid& grid)
+bool cOglRenderer::sliversWorthLeavingOut(const cGeometryNode& node, const cPixelGrid& grid)
+{
+    const auto it = mSliverSkips.find({&node, grid.width, grid.height});
+    if (it == mSliverSkips.end() || it->second == 0) {
+        return true;
+    }
+    --it->second;
+    return false;
+}
+
+void cOglRenderer::rememberSlivers(const cGeometryNode& node, const cPixelGrid& grid,
+                                   const std::vector<cTriangleRange>& ranges, size_t kept)
+{
+    uint64_t wanted = 0;
+    for (const cTriangleRange& r : ranges) {
+        wanted += r.count;
+    }
+    // Where nearly everything stayed (a near water plane on the screen), the projection costs
+    // more than the driver saves: the next draws of that mesh at that size go without it. The
+    // picture is the same either way.
+    if (kept * 8 > wanted * 7) {
+        mSliverSkips[{&node, grid.width, grid.height}] = kSliverSkips;
+    }
+}
+
+size_t cOglRenderer::drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
+                                           const cPixelGrid& grid)
 {
     uint32_t lowest = 0;
     uint32_t highest = 0;
     const std::vector<uint32_t>& indices = mCoverage.coveringIndices(node, ranges, grid, lowest, highest);
     if (indices.empty()) {
-        return;
+        return 0;
     }
     // The kept indices come from memory; the mesh's vertices stay in their buffers.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDrawRangeElements(GL_TRIANGLES, lowest, highest, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                         indices.data());
+    return indices.size() / 3;
 }
 
 void cOglRenderer::releaseVertexArrays(const std::vector<GLint>& enabled)

@@ -249,6 +249,9 @@ void buildCorridorScene()
     addCorridorKeys(s);
     buildSweep(100, 1000, cVec3f(0, 0, 1), *s.corridor, cVec3f(0, 1, 0), true);
     loadMaterial(s.corridor, "Assets/Mat/corri.mat");
+    // The corridor's stage moves no vertex: a draw leaves out the rings behind the camera and far
+    // to the sides (runs of one step along the path each).
+    s.corridor->buildCullingChunks(200);
     s.charset = loadMeshFile("Assets/charset.QVS", "buildCorridorScene");
     // The letters' stage moves no vertex: a draw leaves out the glyphs (and parts of them)
     // outside the view.
@@ -268,6 +271,7 @@ void buildCorridorScene()
     s.water = graph.createGeometryNode();
     buildSweep(100, 1000, cVec3f(0, 0, 1), *s.water, cVec3f(0, 1, 0), true);
     loadMaterial(s.water, "Assets/Mat/watercorr.mat");
+    s.water->buildCullingChunks(200);
     graph.getRoot()->addChild(s.water);
     s.water->translate(cVec3f(0.0f, -14.0f, 0.0f));
     graph.getRoot()->addChild(s.corridor);

@@ -1,8 +1,10 @@
 // Triangles left out for covering no pixel centre, against the real rasteriser: the picture of
 // the kept triangles is the picture of all of them, to the byte.
+#include "render/cOglRenderer.h"
 #include "scene/cGeometryNode.h"
 #include "scene/pixelCoverage.h"
 #include "tests/support/glTestContext.h"
+#include "tests/support/testSupport.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -13,12 +15,14 @@
 
 using namespace qvr;
 using qvr::test::cGlTestContext;
+using qvr::test::cScratchDir;
+using qvr::test::writeFile;
 
 namespace {
 
 // Many triangles of every size in front of a camera looking down -z, most of them slivers far
 // away, a few crossing the eye's plane or reaching far outside the view; each in its own colour.
-void scatter(cGeometryNode& mesh, std::vector<unsigned char>& colours, int32_t count)
+void scatter(cGeometryNode& mesh, std::vector<unsigned char>& colours, int32_t count, float ahead = -1.0f)
 {
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> across(-80.0f, 80.0f);
@@ -26,7 +30,7 @@ void scatter(cGeometryNode& mesh, std::vector<unsigned char>& colours, int32_t c
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> size(0.0f, 1.0f);
     for (int32_t k = 0; k < count; ++k) {
-        const cVec3f centre(across(random), across(random), k % 500 == 0 ? 0.0f : depth(random));
+        const cVec3f centre(across(random), across(random), k % 500 == 0 ? 0.0f : -ahead * depth(random));
         float reach = 0.05f + 3.0f * size(random) * size(random) * size(random);
         if (k % 997 == 0) {
             reach = 300.0f;
@@ -40,6 +44,13 @@ void scatter(cGeometryNode& mesh, std::vector<unsigned char>& colours, int32_t c
         }
         mesh.getTriangles().push_back({base, base + 1, base + 2});
     }
+}
+
+std::vector<unsigned char> readScreen()
+{
+    std::vector<unsigned char> pixels(800 * 600 * 4);
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 std::vector<unsigned char> drawAndRead(const std::vector<uint32_t>& indices, const GLint viewport[4])
@@ -119,4 +130,73 @@ TEST(PixelCoverageOnScreen, TheKeptTrianglesDrawEveryPixelOfTheWholeMesh)
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
+}
+
+// The renderer's own path: a mesh with culling runs (its slivers left out, then for a while not,
+// where it keeps most of them) against the same mesh without, frame after frame, in the same
+// views as the show's: a glow pass into a 128 x 128 target and the screen.
+TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
+{
+    cScratchDir dir{true};
+    cGlTestContext context;
+    ASSERT_TRUE(context.ok()) << context.error();
+    writeFile("tint_v.glsl", "attribute vec4 tint;\nvarying vec4 vTint;\n"
+                             "void main() { vTint = tint; gl_Position = ftransform(); }\n");
+    writeFile("tint_f.glsl", "varying vec4 vTint;\nvoid main() { gl_FragColor = vTint; }\n");
+    cScenegraph graph;
+    cOglRenderer renderer;
+    cGeometryNode* meshes[2] = {graph.createGeometryNode(), graph.createGeometryNode()};
+    for (cGeometryNode* mesh : meshes) {
+        std::vector<unsigned char> colours;
+        scatter(*mesh, colours, 20000, 1.0f);
+        cVec4Array& tint = mesh->getVec4Attributes()["tint"];
+        for (size_t k = 0; k + 3 < colours.size(); k += 4) {
+            tint.push_back({colours[k] / 255.0f, colours[k + 1] / 255.0f, colours[k + 2] / 255.0f, 1.0f});
+        }
+        cMaterial& m = mesh->getMaterial();
+        m.getPrimitiveState().setCullMode(2);
+        m.getShaderState().vertexModules() = {"tint_v"};
+        m.getShaderState().fragmentModules() = {"tint_f"};
+        graph.getRoot()->addChild(mesh);
+    }
+    meshes[0]->buildCullingChunks(64);
+    ASSERT_FALSE(meshes[0]->getCullingChunks().empty());
+    renderer.prepareSceneGraph(graph);
+    renderer.prepareScene(graph);
+
+    const auto frame = [&](int32_t shown, float turn) {
+        meshes[shown]->setVisible(true);
+        meshes[1 - shown]->setVisible(false);
+        graph.getRoot()->getRotation().setAxisAngle(turn, cVec3f(0.0f, 1.0f, 0.0f));
+        glClearColor(0, 0, 0, 0);
+        std::vector<unsigned char> pixels;
+        // The small target: a viewport of 128 x 128 in the corner of the screen.
+        glViewport(0, 0, 128, 128);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.drawFrame(graph, 0);
+        glViewport(0, 0, 800, 600);
+        std::vector<unsigned char> small(128 * 128 * 4);
+        glReadPixels(0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.drawFrame(graph, 0);
+        pixels = readScreen();
+        pixels.insert(pixels.end(), small.begin(), small.end());
+        return pixels;
+    };
+    // Twenty frames: enough for a mesh that keeps most of its triangles to go without the
+    // projection and come back to it.
+    for (int32_t k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        const float turn = 0.01f * static_cast<float>(k);
+        const std::vector<unsigned char> culled = frame(0, turn);
+        const std::vector<unsigned char> whole = frame(1, turn);
+        size_t differing = 0;
+        size_t lit = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            differing += whole[i] != culled[i];
+            lit += i % 4 == 2 && whole[i] != 0;
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(lit, 10000u);
+    }
 }

@@ -277,6 +277,10 @@ void buildCorridorScene()
     graph.getRoot()->addChild(s.corridor);
     buildSplash(s.leftRail, s.splashLeft);
     buildSplash(s.rightRail, s.splashRight);
+    // The splash stage lifts a vertex by at most 0.8: runs of 50 quads leave the view with that
+    // margin (the right rail's splashes stay on after the corridor, out of sight).
+    s.splashLeft->buildCullingChunks(100, 0.8f);
+    s.splashRight->buildCullingChunks(100, 0.8f);
     announceCorridorBuilt();
 
     addWaterCreaks(s, 4.0f);

@@ -276,7 +276,7 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
         const cPixelGrid grid = currentPixelGrid();
         const std::vector<cTriangleRange> visible =
             visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
-        if (buffers && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
+        if (buffers && node.hasStillVertices() && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
             const size_t kept = drawCoveringTriangles(node, visible, grid);
             rememberSlivers(node, grid, visible, kept);
         } else {

@@ -49,12 +49,23 @@ public:
     const std::map<std::string, cVec4Array>& getVec4Attributes() const { return mVec4; }
 
     //! Splits the triangles into runs with bounding spheres so that a draw can leave out the runs
-    //! outside the view. Only for a mesh whose vertex stage leaves every vertex where its position
-    //! says (placed by the node and camera matrices alone), and only once the mesh is final: the
-    //! spheres are not updated when it changes.
-    void buildCullingChunks(uint32_t trianglesPerChunk) { mChunks = buildTriangleChunks(*this, trianglesPerChunk); }
+    //! outside the view. Only for a mesh whose vertex stage moves no vertex further than reach
+    //! (in the mesh's own units) from where its position says, the node and camera matrices
+    //! aside; the spheres grow by reach. With a reach of 0 the mesh is still: a draw on a
+    //! software rasteriser may also leave out the triangles that cover no pixel centre. Only once
+    //! the mesh is final: the spheres are not updated when it changes.
+    void buildCullingChunks(uint32_t trianglesPerChunk, float reach = 0.0f)
+    {
+        mChunks = buildTriangleChunks(*this, trianglesPerChunk);
+        for (cTriangleChunk& chunk : mChunks) {
+            chunk.radius += reach;
+        }
+        mStill = reach == 0.0f;
+    }
     //! Empty unless buildCullingChunks was called (and the mesh had valid triangles).
     const std::vector<cTriangleChunk>& getCullingChunks() const { return mChunks; }
+    //! Whether the chunks were built for a still mesh (a reach of 0).
+    bool hasStillVertices() const { return mStill && !mChunks.empty(); }
 
     const cVec3f& getBoundsCentre() const { return mBoundsCentre; }
     float getBoundsRadius() const { return mBoundsRadius; }
@@ -78,6 +89,7 @@ private:
     std::map<std::string, cVec2Array> mVec2;
     std::map<std::string, cVec4Array> mVec4;
     std::vector<cTriangleChunk> mChunks;
+    bool mStill = false;
     cVec3f mBoundsCentre;
     float mBoundsRadius = 0.0f;
     int32_t mVertexBufferSlot = -1;

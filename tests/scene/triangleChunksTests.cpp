@@ -176,3 +176,22 @@ TEST(TriangleChunks, VisibleRangesKeepWhatIsAskedOutsideTheExcludedRunsInOrder)
     chunks.pop_back();
     EXPECT_EQ(pairs(visibleTriangleRanges(chunks, nullptr, 10, v)), (P{{0, 4}, {8, 2}}));
 }
+
+TEST(TriangleChunks, AReachGrowsTheSpheresAndMarksTheMeshAsMoving)
+{
+    cGeometryNode still;
+    strip(still, 4);
+    EXPECT_FALSE(still.hasStillVertices());  // no runs yet: nothing may be left out
+    still.buildCullingChunks(2);
+    ASSERT_EQ(still.getCullingChunks().size(), 4u);
+    EXPECT_TRUE(still.hasStillVertices());
+
+    cGeometryNode lifted;
+    strip(lifted, 4);
+    lifted.buildCullingChunks(2, 0.8f);
+    ASSERT_EQ(lifted.getCullingChunks().size(), 4u);
+    EXPECT_FALSE(lifted.hasStillVertices());
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(lifted.getCullingChunks()[k].radius, still.getCullingChunks()[k].radius + 0.8f);
+    }
+}

@@ -1,6 +1,8 @@
 // The frame sinks: PNG files, the ffmpeg pipe, the single frame and the contact sheet.
 #include "capture/frameSinks.h"
 
+#include "capture/backgroundSink.h"
+
 #include "resources/pngWriter.h"
 
 #include <array>
@@ -219,10 +221,12 @@ std::string formatDemoTime(int32_t demoMs)
 std::unique_ptr<cFrameSink> makeFrameSink(const cCaptureOptions& options, int32_t width, int32_t height)
 {
     switch (options.mode) {
+    // Frames and video store every frame: compressed or written on a thread of their own while
+    // the next one is drawn.
     case eMode::kFrames:
-        return std::make_unique<cPngFramesSink>(options.output);
+        return std::make_unique<cBackgroundSink>(std::make_unique<cPngFramesSink>(options.output));
     case eMode::kVideo:
-        return std::make_unique<cVideoSink>(options, width, height);
+        return std::make_unique<cBackgroundSink>(std::make_unique<cVideoSink>(options, width, height));
     case eMode::kSingle:
         return std::make_unique<cSinglePngSink>(options.output);
     case eMode::kSheet:

@@ -20,7 +20,7 @@ public:
     {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%05d.png", mNext++);
-        return qvr::writePngFile(mDir + name, frame.width, frame.height, 3, frame.rgb.data());
+        return qvr::writePngFile(mDir + name, frame.width, frame.height, 3, frame.rgb.data(), qvr::kPngFast);
     }
     bool finish() override { return true; }
 

@@ -2,6 +2,7 @@
 #include "resources/pngWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 
@@ -24,7 +25,8 @@ int colourType(int32_t channels)
 }
 
 // Everything after opening the file; false when libpng reports an error.
-bool writeRows(FILE* file, int32_t width, int32_t height, int32_t channels, const uint8_t* pixels)
+bool writeRows(FILE* file, int32_t width, int32_t height, int32_t channels, const uint8_t* pixels,
+               ePngCompression compression)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -33,6 +35,10 @@ bool writeRows(FILE* file, int32_t width, int32_t height, int32_t channels, cons
         return false;
     }
     png_init_io(png, file);
+    if (compression == kPngFast) {
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, Z_RLE);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  colourType(channels), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -49,7 +55,7 @@ bool writeRows(FILE* file, int32_t width, int32_t height, int32_t channels, cons
 } // namespace
 
 bool writePngFile(const std::string& path, int32_t width, int32_t height, int32_t channels,
-                  const uint8_t* pixels)
+                  const uint8_t* pixels, ePngCompression compression)
 {
     if (width <= 0 || height <= 0 || colourType(channels) < 0 || !pixels) {
         std::fprintf(stderr, "writePngFile: %s: no image to write (%dx%d, %d channels)\n", path.c_str(),
@@ -61,7 +67,7 @@ bool writePngFile(const std::string& path, int32_t width, int32_t height, int32_
         std::fprintf(stderr, "writePngFile: cannot open %s for writing\n", path.c_str());
         return false;
     }
-    const bool written = writeRows(file, width, height, channels, pixels);
+    const bool written = writeRows(file, width, height, channels, pixels, compression);
     if (std::fclose(file) != 0 || !written) {
         std::fprintf(stderr, "writePngFile: could not write %s\n", path.c_str());
         std::remove(path.c_str());

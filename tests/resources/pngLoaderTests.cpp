@@ -1,5 +1,6 @@
 // PNG decoding of every colour type and depth, and of broken files.
 #include "resources/cPngLoader.h"
+#include "resources/pngWriter.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -290,5 +291,36 @@ TEST_F(PngLoader, ChunksAnnouncingHugeLengthsReserveNothing)
         const std::string path = qvr::test::sourcePath(std::string("fuzz-regressions/fuzzPng/") + name);
         ASSERT_FALSE(qvr::test::readFile(path).empty()) << path;
         expectEmpty(mLoader.load(path));
+    }
+}
+
+TEST_F(PngLoader, WrittenFilesGiveBackTheirPixelsAtEitherCompression)
+{
+    // Grey, RGB and RGBA, with smooth runs and noise: the fast setting must keep every byte, and
+    // the default one must still compress better.
+    for (const int channels : {1, 3, 4}) {
+        const int32_t width = 173;
+        const int32_t height = 61;
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+        uint32_t noise = 12345;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            noise = noise * 1103515245u + 12345u;
+            const bool smooth = (i / (static_cast<size_t>(width) * channels)) % 3 != 0;
+            pixels[i] = smooth ? static_cast<uint8_t>(i / 97) : static_cast<uint8_t>(noise >> 24);
+        }
+        size_t sizes[2] = {0, 0};
+        for (const qvr::ePngCompression compression : {qvr::kPngSmall, qvr::kPngFast}) {
+            const std::string path = mDir.file("written" + std::to_string(channels) + "_" +
+                                               std::to_string(compression) + ".png");
+            ASSERT_TRUE(qvr::writePngFile(path, width, height, channels, pixels.data(), compression));
+            const cImage image = mLoader.load(path);
+            ASSERT_FALSE(image.empty()) << path;
+            EXPECT_EQ(image.width, width);
+            EXPECT_EQ(image.height, height);
+            EXPECT_EQ(image.bytesPerPixel, channels);
+            EXPECT_EQ(std::memcmp(image.pixels.get(), pixels.data(), pixels.size()), 0) << path;
+            sizes[compression] = readFile(path).size();
+        }
+        EXPECT_LT(sizes[qvr::kPngSmall], sizes[qvr::kPngFast]) << channels << " channels";
     }
 }

@@ -116,8 +116,9 @@ namespace {
 struct cPiece {
     std::vector<double> ms;
     std::vector<double> samples;
+    std::vector<double> drawn;
+    std::vector<double> triangles;
     int64_t vertices = 0;
-    int64_t triangles = 0;
     bool isNode = false;
     size_t order = 0;  // first seen, for the views' order
 };
@@ -136,8 +137,9 @@ std::map<int32_t, cPieces> piecesBySegment(const std::vector<cProfileCost>& prof
         }
         piece.ms.push_back(p.ms);
         piece.samples.push_back(static_cast<double>(p.samples));
+        piece.drawn.push_back(static_cast<double>(p.drawn));
         piece.vertices = p.vertices;
-        piece.triangles = p.triangles;
+        piece.triangles.push_back(static_cast<double>(p.triangles));
         piece.isNode = p.isNode;
     }
     return segments;
@@ -176,12 +178,15 @@ void appendHeaviestNodes(cLabelledPieces nodes, size_t shown, std::string& out)
     std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
         return percentile(a.second->ms, 0.5) > percentile(b.second->ms, 0.5);
     });
-    out += "  heaviest nodes                                                   ms   vertices  triangles  fragments\n";
+    // "triangles": what the node asks for (its growth ranges); "drawn": what reached the driver after
+    // the view's runs and the slivers (medians over the frames).
+    out += "  heaviest nodes                                                   ms   vertices  triangles      drawn  fragments\n";
     for (size_t k = 0; k < nodes.size() && k < shown; ++k) {
         const cPiece& piece = *nodes[k].second;
-        std::snprintf(line, sizeof line, "    %-58s %8.2f %10lld %10lld %10.0f\n", nodes[k].first.c_str(),
+        std::snprintf(line, sizeof line, "    %-58s %8.2f %10lld %10.0f %10.0f %10.0f\n", nodes[k].first.c_str(),
                       percentile(piece.ms, 0.5), static_cast<long long>(piece.vertices),
-                      static_cast<long long>(piece.triangles), percentile(piece.samples, 0.5));
+                      percentile(piece.triangles, 0.5), percentile(piece.drawn, 0.5),
+                      percentile(piece.samples, 0.5));
         out += line;
     }
 }

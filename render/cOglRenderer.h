@@ -186,6 +186,8 @@ private:
     std::vector<cVertexBufferSet> mVertexBuffers;
     bool mGlErrorReported = false;
     int32_t mSliverCulling = -1;  // -1 until asked
+    // Triangles handed to the driver since the profile last looked.
+    int64_t mTrianglesDrawn = 0;
     cPixelCoverage mCoverage;
     // Per mesh and viewport size: draws left to go without leaving out slivers.
     static constexpr int32_t kSliverSkips = 15;

@@ -86,8 +86,9 @@ void cOglRenderer::profileEnd(double startMs, std::string label, bool isNode, in
                               int64_t triangles, bool counted)
 {
     glFinish();
-    cProfileSample sample{std::move(label), nowMs() - startMs, vertices, triangles, -1, isNode};
+    cProfileSample sample{std::move(label), nowMs() - startMs, vertices, triangles, -1, isNode, -1};
     if (counted) {
+        sample.drawn = mTrianglesDrawn;
         glEndQuery(GL_SAMPLES_PASSED);
         GLuint passed = 0;
         glGetQueryObjectuiv(mSamplesQuery, GL_QUERY_RESULT, &passed);
@@ -343,6 +344,7 @@ void cOglRenderer::profileNode(cSpatialNode* node, float time, int32_t materialI
         glGenQueries(1, &mSamplesQuery);
     }
     const double start = profileStart();
+    mTrianglesDrawn = 0;
     glBeginQuery(GL_SAMPLES_PASSED, mSamplesQuery);
     cRenderProfile* profile = mProfile;
     mProfile = nullptr;

@@ -69,9 +69,11 @@ GLuint uploadBuffer(GLenum target, const std::vector<T>& values)
 }
 
 // The triangles of ranges in one call, each range kept within the mesh.
-void drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
-                        bool fromBuffer)
+// Returns the number of triangles drawn.
+uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
+                            bool fromBuffer)
 {
+    uint64_t drawn = 0;
     std::vector<GLsizei> counts;
     std::vector<const void*> starts;
     const uint64_t total = triangles.size();
@@ -81,6 +83,7 @@ void drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::ve
         }
         const uint64_t count = std::min<uint64_t>(r.count, total - r.first);
         counts.push_back(static_cast<GLsizei>(count * 3));
+        drawn += count;
         const size_t offset = static_cast<size_t>(r.first) * sizeof(cTriangle);
         starts.push_back(fromBuffer ? reinterpret_cast<const void*>(offset)
                                     : static_cast<const void*>(triangles[r.first].data()));
@@ -89,6 +92,7 @@ void drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::ve
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(),
                             static_cast<GLsizei>(counts.size()));
     }
+    return drawn;
 }
 
 uint32_t triangleCount(const cGeometryNode& node)
@@ -279,14 +283,16 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
         if (buffers && node.hasStillVertices() && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
             const size_t kept = drawCoveringTriangles(node, visible, grid);
             rememberSlivers(node, grid, visible, kept);
+            mTrianglesDrawn += static_cast<int64_t>(kept);
         } else {
-            drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr);
+            mTrianglesDrawn += static_cast<int64_t>(drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr));
         }
     } else if (ranges && mode == GL_TRIANGLES) {
-        drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr);
+        mTrianglesDrawn += static_cast<int64_t>(drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr));
     } else {
         glDrawElements(mode, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
                        buffers ? nullptr : node.getTriangles().data());
+        mTrianglesDrawn += static_cast<int64_t>(node.getTriangles().size());
     }
 }
 

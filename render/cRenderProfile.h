@@ -18,6 +18,9 @@ struct cProfileSample {
     //! Fragments that passed the depth test (an occlusion query); -1 when not counted.
     int64_t samples = -1;
     bool isNode = false;
+    //! Triangles handed to the driver, after what the view's runs and the slivers left out; -1
+    //! when not counted.
+    int64_t drawn = -1;
 };
 
 class cRenderProfile {

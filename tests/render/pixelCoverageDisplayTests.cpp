@@ -199,4 +199,26 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(lit, 10000u);
     }
+
+    // The profile says what reached the driver: every triangle of the mesh without runs, fewer of
+    // the one with them, in both viewports.
+    cRenderProfile profile;
+    renderer.setProfile(&profile);
+    frame(0, 0.0f);
+    frame(1, 0.0f);
+    renderer.setProfile(nullptr);
+    std::vector<int64_t> drawn;
+    for (const cProfileSample& sample : profile.samples()) {
+        if (sample.isNode) {
+            EXPECT_EQ(sample.triangles, 20000) << sample.label;
+            drawn.push_back(sample.drawn);
+        }
+    }
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_GT(drawn[0], 0);
+    EXPECT_LT(drawn[0], 20000 / 2);  // the small viewport: mostly slivers
+    EXPECT_GT(drawn[1], 0);
+    EXPECT_LT(drawn[1], 20000);
+    EXPECT_EQ(drawn[2], 20000);
+    EXPECT_EQ(drawn[3], 20000);
 }

@@ -3,6 +3,7 @@
 
 #include "demo/demoState.h"
 #include "demo/sharedCameras.h"
+#include "demo/timeline.h"
 
 #include <cmath>
 
@@ -21,10 +22,16 @@ cShaderState& shaderOf(cSpatialNode* node)
 
 void fadeToColorRamp(cSpatialNode* node, int32_t startMs, int32_t endMs, float from, float to)
 {
-    if (demoTimeMs < startMs || demoTimeMs > endMs) {
+    // Frames seldom land on endMs itself. The frame that steps over it finishes the ramp, or the
+    // value of the last frame inside (up to a frame's step short of the end: a tenth of a
+    // two-second fade at five frames a second) would stay until the next ramp.
+    const int32_t stepMs = demoFrameTimeMs > 0 && demoFrameTimeMs < kStallMs ? demoFrameTimeMs : 0;
+    const bool steppedOverEnd = demoTimeMs > endMs && demoTimeMs - stepMs < endMs;
+    const int32_t atMs = steppedOverEnd ? endMs : demoTimeMs;
+    if (atMs < startMs || atMs > endMs) {
         return;
     }
-    const float fraction = static_cast<float>(endMs - demoTimeMs) / static_cast<float>(endMs - startMs);
+    const float fraction = static_cast<float>(endMs - atMs) / static_cast<float>(endMs - startMs);
     setFragmentFloat(node, "fadeToColor", 1.0f - (from + fraction * (to - from)));
 }
 

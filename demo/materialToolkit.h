@@ -9,7 +9,9 @@
 namespace demo {
 
 //! While startMs <= demoTimeMs <= endMs, sets the node's fragment float "fadeToColor" so that it
-//! runs from 1 - to at startMs to 1 - from at endMs; outside the interval nothing changes.
+//! runs from 1 - to at startMs to 1 - from at endMs. The frame whose step (demoFrameTimeMs, when
+//! the clock added it) carries the clock past endMs sets 1 - from; otherwise, outside the
+//! interval nothing changes.
 void fadeToColorRamp(qvr::cSpatialNode* node, int32_t startMs, int32_t endMs, float from, float to);
 //! A full-screen quad (clip-space corners, "tex1" 0..1) under the root with "overlay1.mat".
 //! out is set before anything else happens.

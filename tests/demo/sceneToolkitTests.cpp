@@ -34,12 +34,47 @@ TEST(SceneToolkit, FadeRampSetsOneMinusTheRampInsideItsIntervalOnly)
     world.at(3000);
     fadeToColorRamp(quad, 1000, 3000, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(fragmentFloat(quad, "fadeToColor"), 1.0f);  // 1 - from
-    world.at(3001);
+    world.at(3001, 1);  // the frame before was the ramp's last
     fadeToColorRamp(quad, 1000, 3000, 1.0f, 0.0f);
     EXPECT_FLOAT_EQ(fragmentFloat(quad, "fadeToColor"), 1.0f);
     world.at(3000);
     fadeToColorRamp(quad, 1000, 3000, 1.0f, 0.0f);
     EXPECT_FLOAT_EQ(fragmentFloat(quad, "fadeToColor"), 0.0f);
+}
+
+TEST(SceneToolkit, FadeRampEndsOnItsFinalValueWhenAFrameStepsOverTheEnd)
+{
+    cDemoWorld world(false);
+    cGeometryNode* quad = nullptr;
+    addOverlayQuad(quad);
+
+    // 30 frames a second: 2967 is inside, 3000 is never a frame's time.
+    world.at(2967);
+    fadeToColorRamp(quad, 1000, 3000, 1.0f, 0.0f);
+    EXPECT_NEAR(fragmentFloat(quad, "fadeToColor"), 0.0165f, 1e-6f);
+    world.at(3001, 34);
+    fadeToColorRamp(quad, 1000, 3000, 1.0f, 0.0f);
+    EXPECT_EQ(fragmentFloat(quad, "fadeToColor"), 0.0f);  // clear, so the quad is left out
+    EXPECT_TRUE(isClearOverlay(quad));
+    // Later frames leave it alone, so the next ramp's value stands.
+    setFragmentFloat(quad, "fadeToColor", 0.5f);
+    world.at(3034);
+    fadeToColorRamp(quad, 1000, 3000, 1.0f, 0.0f);
+    EXPECT_EQ(fragmentFloat(quad, "fadeToColor"), 0.5f);
+
+    // A frame that jumps over the whole ramp lands on its end; the next ramp in the scene's order
+    // then sets its own value for the same frame.
+    world.at(9000, 7000);
+    fadeToColorRamp(quad, 4000, 6000, 0.0f, 1.0f);
+    EXPECT_EQ(fragmentFloat(quad, "fadeToColor"), 1.0f);
+    fadeToColorRamp(quad, 6000, 10000, 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(fragmentFloat(quad, "fadeToColor"), 0.25f);
+
+    // A stall is not added to the clock, so it steps over nothing.
+    setFragmentFloat(quad, "fadeToColor", 0.5f);
+    world.at(12000, 20000);
+    fadeToColorRamp(quad, 4000, 6000, 0.0f, 1.0f);
+    EXPECT_EQ(fragmentFloat(quad, "fadeToColor"), 0.5f);
 }
 
 TEST(SceneToolkit, AppendMeshTakesOnlyDeclaredAttributesAndMovesIndices)

@@ -5,6 +5,7 @@
 #include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
+#include "demo/snakeStage.h"
 
 #include <cmath>
 
@@ -59,6 +60,8 @@ void buildSnake()
                                   return std::array<float, 2>{column * 10.0f - 250.0f,
                                                               row * 10.0f - 500.0f};
                               });
+    s.snake->setStagePositions(snakeStagePositions);
+    s.snake->setPositionAliases(sharedCornerAliases(*s.snake));
 }
 
 void buildSnakeCityScene()

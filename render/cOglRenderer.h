@@ -170,6 +170,9 @@ private:
     //! Draws the triangles of ranges that may cover a pixel centre; returns how many.
     size_t drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
                                  const cPixelGrid& grid);
+    //! The same for a mesh whose vertex stage moves its vertices, from where its stage model
+    //! says they are (ranges null: the whole mesh).
+    size_t drawMovedCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges);
     //! Whether this draw of the mesh at the grid's size leaves out slivers, and what the last
     //! one that did kept.
     bool sliversWorthLeavingOut(const cGeometryNode& node, const cPixelGrid& grid);
@@ -189,6 +192,7 @@ private:
     // Triangles handed to the driver since the profile last looked.
     int64_t mTrianglesDrawn = 0;
     cPixelCoverage mCoverage;
+    cStagePlacement mStagePlacement;  // a moving mesh's positions for the draw at hand
     // Per mesh and viewport size: draws left to go without leaving out slivers.
     static constexpr int32_t kSliverSkips = 15;
     std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mSliverSkips;

@@ -95,6 +95,20 @@ uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std
     return drawn;
 }
 
+// The triangles a coverage test kept, their indices from memory; the mesh's vertices stay in
+// their buffers. Returns the number of triangles. Without an index range: on llvmpipe a range
+// over the snake's 120000 vertices drew some of its blocks from misplaced vertices, and the
+// tube tree's draws ran a sixth faster without one.
+size_t drawKeptIndices(const std::vector<uint32_t>& indices)
+{
+    if (indices.empty()) {
+        return 0;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+    return indices.size() / 3;
+}
+
 uint32_t triangleCount(const cGeometryNode& node)
 {
     return static_cast<uint32_t>(std::min<size_t>(node.getTriangles().size(), UINT32_MAX));
@@ -287,6 +301,8 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
         } else {
             mTrianglesDrawn += static_cast<int64_t>(drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr));
         }
+    } else if (mode == GL_TRIANGLES && buffers && node.getStagePositions() && leavesOutSlivers()) {
+        mTrianglesDrawn += static_cast<int64_t>(drawMovedCoveringTriangles(node, ranges));
     } else if (ranges && mode == GL_TRIANGLES) {
         mTrianglesDrawn += static_cast<int64_t>(drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr));
     } else {
@@ -344,15 +360,24 @@ size_t cOglRenderer::drawCoveringTriangles(const cGeometryNode& node, const std:
 {
     uint32_t lowest = 0;
     uint32_t highest = 0;
-    const std::vector<uint32_t>& indices = mCoverage.coveringIndices(node, ranges, grid, lowest, highest);
-    if (indices.empty()) {
-        return 0;
+    return drawKeptIndices(mCoverage.coveringIndices(node, ranges, grid, lowest, highest));
+}
+
+size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges)
+{
+    const std::vector<cTriangleRange> whole = {{0, triangleCount(node)}};
+    const std::vector<cTriangleRange>& wanted = ranges ? *ranges : whole;
+    const cPixelGrid grid = currentPixelGrid();
+    if (!sliversWorthLeavingOut(node, grid)) {
+        return drawTriangleRanges(wanted, node.getTriangles(), true);
     }
-    // The kept indices come from memory; the mesh's vertices stay in their buffers.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawRangeElements(GL_TRIANGLES, lowest, highest, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
-                        indices.data());
-    return indices.size() / 3;
+    mStagePlacement.slack = -1.0f;
+    node.getStagePositions()(node, mStagePlacement);
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid, lowest, highest));
+    rememberSlivers(node, grid, wanted, kept);
+    return kept;
 }
 
 void cOglRenderer::releaseVertexArrays(const std::vector<GLint>& enabled)

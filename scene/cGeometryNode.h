@@ -5,6 +5,7 @@
 #include "scene/triangleChunks.h"
 
 #include <array>
+#include <functional>
 #include <map>
 
 namespace qvr {
@@ -14,6 +15,20 @@ using cTriangle = std::array<uint32_t, 3>;
 using cVec2Array = std::vector<std::array<float, 2>>;
 using cVec3Array = std::vector<cVec3f>;
 using cVec4Array = std::vector<std::array<float, 4>>;
+
+class cGeometryNode;
+//! Where a mesh's vertex stage puts its vertices for one draw.
+struct cStagePlacement {
+    //! One per vertex, in the mesh's own units, before the node and camera matrices.
+    cVec3Array positions;
+    //! The largest magnitude of any coordinate of them.
+    float reach = 0.0f;
+    //! How far the stage's own single-precision result may lie from them in any coordinate;
+    //! negative when it cannot be told this time.
+    float slack = -1.0f;
+};
+//! Fills the placement for a stage whose moves the CPU can follow.
+using cStagePositions = std::function<void(const cGeometryNode& mesh, cStagePlacement& placement)>;
 
 class cGeometryNode : public cSpatialNode {
 public:
@@ -66,6 +81,16 @@ public:
     const std::vector<cTriangleChunk>& getCullingChunks() const { return mChunks; }
     //! Whether the chunks were built for a still mesh (a reach of 0).
     bool hasStillVertices() const { return mStill && !mChunks.empty(); }
+    //! For a mesh whose vertex stage moves its vertices by rules the CPU can follow: a draw on a
+    //! software rasteriser asks it where they are and leaves out the triangles that cover no
+    //! pixel centre, as for a still mesh. Empty by default.
+    void setStagePositions(cStagePositions stage) { mStagePositions = std::move(stage); }
+    const cStagePositions& getStagePositions() const { return mStagePositions; }
+    //! For such a mesh: per vertex, an earlier (or the same) vertex that the stage always puts at
+    //! the same place, so the place is worked out once (a box's corner is shared by three faces,
+    //! each with its own normal). Empty, or an entry that is not earlier, means none.
+    void setPositionAliases(std::vector<uint32_t> aliases) { mPositionAliases = std::move(aliases); }
+    const std::vector<uint32_t>& getPositionAliases() const { return mPositionAliases; }
 
     const cVec3f& getBoundsCentre() const { return mBoundsCentre; }
     float getBoundsRadius() const { return mBoundsRadius; }
@@ -90,6 +115,8 @@ private:
     std::map<std::string, cVec4Array> mVec4;
     std::vector<cTriangleChunk> mChunks;
     bool mStill = false;
+    cStagePositions mStagePositions;
+    std::vector<uint32_t> mPositionAliases;
     cVec3f mBoundsCentre;
     float mBoundsRadius = 0.0f;
     int32_t mVertexBufferSlot = -1;

@@ -1,8 +1,6 @@
 // Triangles that may cover a pixel centre: the CPU's projection with its error bound.
 #include "scene/pixelCoverage.h"
 
-#include "scene/cGeometryNode.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -124,22 +122,53 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
                                                               const cPixelGrid& grid, uint32_t& lowest,
                                                               uint32_t& highest)
 {
+    return covering(mesh, mesh.getPositions().data(), nullptr, mesh.getPositions().size(),
+                    positionReach(mesh.getCullingChunks()), 0.0, ranges, grid, lowest, highest);
+}
+
+const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode& mesh,
+                                                              const cStagePlacement& placement,
+                                                              const std::vector<cTriangleRange>& ranges,
+                                                              const cPixelGrid& grid, uint32_t& lowest,
+                                                              uint32_t& highest)
+{
+    const size_t vertexCount = placement.positions.size();
+    const double slack = placement.slack;
+    double reach = placement.reach + slack;
+    if (vertexCount != mesh.getPositions().size() || !(slack >= 0.0) || !(placement.reach >= 0.0) ||
+        !std::isfinite(reach)) {
+        reach = HUGE_VAL;  // nothing can be told: every triangle is kept
+    }
+    const std::vector<uint32_t>& aliases = mesh.getPositionAliases();
+    return covering(mesh, placement.positions.data(), aliases.size() == vertexCount ? aliases.data() : nullptr,
+                    vertexCount, reach, slack, ranges, grid, lowest, highest);
+}
+
+const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh, const cVec3f* positions,
+                                                       const uint32_t* aliases, size_t vertexCount, double reach,
+                                                       double slack, const std::vector<cTriangleRange>& ranges,
+                                                       const cPixelGrid& grid, uint32_t& lowest, uint32_t& highest)
+{
     mIndices.clear();
     lowest = UINT32_MAX;
     highest = 0;
     const std::vector<cTriangle>& triangles = mesh.getTriangles();
-    const size_t vertexCount = mesh.getPositions().size();
 
-    // The bound of the vertex stage's rounding for every position of the mesh: |P| (|MV| r).
-    const double reach = positionReach(mesh.getCullingChunks());
+    // The bound of the vertex stage's rounding for every position: |P| (|MV| r); and of where
+    // the stage may put a vertex apart from the given position: |P| (|MV| s).
     const double magnitudes[4] = {reach, reach, reach, 1.0};
+    const double offsets[4] = {slack, slack, slack, 0.0};
     double eye[4];
     double clip[4];
+    double eyeSlack[4];
+    double clipSlack[4];
     absoluteTimes(grid.modelview, magnitudes, eye);
     absoluteTimes(grid.projection, eye, clip);
-    mErrorX = kStageRounding * clip[0];
-    mErrorY = kStageRounding * clip[1];
-    mErrorW = kStageRounding * clip[3];
+    absoluteTimes(grid.modelview, offsets, eyeSlack);
+    absoluteTimes(grid.projection, eyeSlack, clipSlack);
+    mErrorX = kStageRounding * clip[0] + clipSlack[0];
+    mErrorY = kStageRounding * clip[1] + clipSlack[1];
+    mErrorW = kStageRounding * clip[3] + clipSlack[3];
     multiply(grid.projection, grid.modelview, mClip);
     mHalfWidth = 0.5 * grid.width;
     mHalfHeight = 0.5 * grid.height;
@@ -169,9 +198,11 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
     }
     mIndices.resize(wanted * 3);
     uint32_t* out = mIndices.data();
-    const cVec3f* positions = mesh.getPositions().data();
     cScreenVertex* vertices = mVertices.data();
     const auto place = [&](uint32_t index) -> const cScreenVertex& {
+        if (aliases && aliases[index] < index) {
+            index = aliases[index];  // placed at the same spot as this earlier vertex
+        }
         cScreenVertex& v = vertices[index];
         if (v.stamp != mStamp) {
             project(positions[index], v);

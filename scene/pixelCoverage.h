@@ -11,14 +11,13 @@
 // put it, drawn as filled triangles without multisampling.
 #pragma once
 
+#include "scene/cGeometryNode.h"
 #include "scene/triangleChunks.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace qvr {
-
-class cGeometryNode;
 
 //! Where a view draws: the column-major matrices the vertex stage applies (modelview, then
 //! projection) and the viewport in pixels.
@@ -43,8 +42,22 @@ public:
     const std::vector<uint32_t>& coveringIndices(const cGeometryNode& mesh,
                                                  const std::vector<cTriangleRange>& ranges,
                                                  const cPixelGrid& grid, uint32_t& lowest, uint32_t& highest);
+    //! The same for a mesh whose vertex stage moves its vertices, from where the stage puts
+    //! them (and the mesh's position aliases). Everything is kept when the placement does not
+    //! have one position per vertex or its slack or reach is negative or not a number.
+    const std::vector<uint32_t>& coveringIndices(const cGeometryNode& mesh, const cStagePlacement& placement,
+                                                 const std::vector<cTriangleRange>& ranges, const cPixelGrid& grid,
+                                                 uint32_t& lowest, uint32_t& highest);
 
 private:
+    // positions: vertexCount of them; reach: the largest magnitude of any of their coordinates
+    // (infinity when unknown); slack: how far the stage may put a vertex from its position;
+    // aliases: vertexCount of them, or null.
+    const std::vector<uint32_t>& covering(const cGeometryNode& mesh, const cVec3f* positions,
+                                          const uint32_t* aliases, size_t vertexCount, double reach, double slack,
+                                          const std::vector<cTriangleRange>& ranges, const cPixelGrid& grid,
+                                          uint32_t& lowest, uint32_t& highest);
+
     // Where a projected vertex surely lies: the gap between pixel centres along x and along y
     // (a value no other gap has when that cannot be told).
     struct cScreenVertex {

@@ -3,10 +3,12 @@
 
 #include "demo/sceneToolkit.h"
 #include "demo/snakeCityScene.h"
+#include "demo/snakeStage.h"
 #include "math/random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qvr;
@@ -121,4 +123,53 @@ TEST(SnakeCityScene, CitySeedsWaitForTheCutWhileTheSnakeReseedsAt1200)
     EXPECT_GE(s.cityMorph.interval, 300);
     EXPECT_LT(s.cityMorph.interval, 350);
     EXPECT_FLOAT_EQ(vertexFloat(s.city, "seedT"), 0.0f);
+}
+
+// The snake's stage followed on the CPU: every block's corners shared once, no place known before
+// the first seed, and afterwards each vertex where the stage's formula puts it.
+TEST(SnakeCityScene, TheSnakesStageIsFollowedBlockByBlock)
+{
+    cDemoWorld world;
+    cSnakeCityScene& s = snakeCityScene();
+    const cGeometryNode& snake = *s.snake;
+    const cVec3Array& corners = snake.getPositions();
+    const size_t perBlock = s.blockTemplate->getPositions().size();
+    ASSERT_EQ(corners.size(), 5000 * perBlock);
+
+    const std::vector<uint32_t>& aliases = snake.getPositionAliases();
+    ASSERT_EQ(aliases.size(), corners.size());
+    size_t own = 0;
+    for (uint32_t v = 0; v < aliases.size(); ++v) {
+        ASSERT_LE(aliases[v], v);
+        own += aliases[v] == v;
+        const cVec3f& a = corners[aliases[v]];
+        EXPECT_TRUE(a.x == corners[v].x && a.y == corners[v].y && a.z == corners[v].z);
+        EXPECT_EQ(aliases[v] / perBlock, v / perBlock);  // never another block's corner
+    }
+    EXPECT_EQ(own, 5000u * 8u);  // a box's eight corners, each placed once
+
+    cStagePlacement placement;
+    snakeStagePositions(snake, placement);
+    EXPECT_LT(placement.slack, 0.0f);  // "fromSeed" and "toSeed" are not set before the first draw
+
+    setVertexFloat(s.snake, "fromSeed", 1.0f);
+    setVertexFloat(s.snake, "toSeed", 3.0f);
+    setVertexFloat(s.snake, "seedT", 1.5f);  // clamped to 1: the seed is 3
+    snakeStagePositions(snake, placement);
+    ASSERT_EQ(placement.positions.size(), corners.size());
+    EXPECT_GT(placement.slack, 0.0f);
+    EXPECT_LT(placement.slack, 0.5f);
+    const cVec2Array& displace = snake.getVec2Attributes().at("displace");
+    float reach = 0.0f;
+    for (size_t v = 0; v < corners.size(); v += 997) {
+        const double w = std::sin(displace[v][1] * 0.021 + 9.0) * std::cos(displace[v][0] * 0.029 - 3.0);
+        const double y = corners[v].y * (8.0 + 60.0 * std::max(w, 0.0)) + 80.0 * w;
+        EXPECT_NEAR(placement.positions[v].x, corners[v].x * 8.0 + displace[v][0], 1e-3);
+        EXPECT_NEAR(placement.positions[v].y, y, 1e-3);
+        EXPECT_NEAR(placement.positions[v].z, corners[v].z * 8.0 + displace[v][1], 1e-3);
+    }
+    for (const cVec3f& p : placement.positions) {
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    EXPECT_EQ(placement.reach, reach);
 }

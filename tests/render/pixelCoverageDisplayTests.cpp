@@ -10,7 +10,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace qvr;
@@ -221,4 +224,126 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
     EXPECT_LT(drawn[1], 20000);
     EXPECT_EQ(drawn[2], 20000);
     EXPECT_EQ(drawn[3], 20000);
+}
+
+// A mesh whose vertex stage moves its vertices (a wave lifts each by sin of its x and a uniform),
+// drawn with a model of that stage and aliases for its shared places, against the same mesh
+// drawn whole; a model that cannot tell, or gives the wrong count, leaves everything in.
+TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWholeMesh)
+{
+    cScratchDir dir{true};
+    cGlTestContext context;
+    ASSERT_TRUE(context.ok()) << context.error();
+    writeFile("wave_v.glsl", "attribute vec4 tint;\nuniform float phase;\nvarying vec4 vTint;\n"
+                             "void main() {\n  vec4 p = gl_Vertex;\n  p.y += 4.0 * sin(p.x * 0.3 + phase);\n"
+                             "  vTint = tint;\n  gl_Position = gl_ModelViewProjectionMatrix * p;\n}\n");
+    writeFile("wave_f.glsl", "varying vec4 vTint;\nvoid main() { gl_FragColor = vTint; }\n");
+    cScenegraph graph;
+    cOglRenderer renderer;
+    cGeometryNode* meshes[2] = {graph.createGeometryNode(), graph.createGeometryNode()};
+    for (cGeometryNode* mesh : meshes) {
+        std::vector<unsigned char> colours;
+        scatter(*mesh, colours, 10000, 1.0f);
+        // The same triangles again, darker, on vertices of their own at the same places.
+        const size_t first = mesh->getPositions().size();
+        for (size_t v = 0; v < first; ++v) {
+            mesh->getPositions().push_back(mesh->getPositions()[v]);
+            colours.insert(colours.end(), {colours[v * 4], colours[v * 4 + 1], static_cast<unsigned char>(40), 255});
+        }
+        for (size_t t = 0; t < 10000; ++t) {
+            cTriangle copy = mesh->getTriangles()[t];
+            for (uint32_t& index : copy) {
+                index += static_cast<uint32_t>(first);
+            }
+            mesh->getTriangles().push_back(copy);
+        }
+        cVec4Array& tint = mesh->getVec4Attributes()["tint"];
+        for (size_t k = 0; k + 3 < colours.size(); k += 4) {
+            tint.push_back({colours[k] / 255.0f, colours[k + 1] / 255.0f, colours[k + 2] / 255.0f, 1.0f});
+        }
+        cMaterial& m = mesh->getMaterial();
+        m.getPrimitiveState().setCullMode(2);
+        m.getShaderState().vertexModules() = {"wave_v"};
+        m.getShaderState().fragmentModules() = {"wave_f"};
+        graph.getRoot()->addChild(mesh);
+    }
+    std::vector<uint32_t> aliases(meshes[0]->getPositions().size());
+    for (uint32_t v = 0; v < aliases.size(); ++v) {
+        aliases[v] = v < aliases.size() / 2 ? v : v - static_cast<uint32_t>(aliases.size() / 2);
+    }
+    meshes[0]->setPositionAliases(aliases);
+    float phase = 0.0f;
+    float slack = 1e-3f;
+    size_t extra = 0;
+    meshes[0]->setStagePositions([&](const cGeometryNode& mesh, cStagePlacement& placement) {
+        placement.positions = mesh.getPositions();
+        placement.positions.resize(placement.positions.size() + extra);
+        placement.reach = 0.0f;
+        for (cVec3f& p : placement.positions) {
+            p.y += 4.0f * std::sin(p.x * 0.3f + phase);
+            placement.reach = std::max({placement.reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        }
+        placement.slack = slack;
+    });
+    renderer.prepareSceneGraph(graph);
+    renderer.prepareScene(graph);
+
+    const auto frame = [&](int32_t shown, cRenderProfile* profile) {
+        meshes[shown]->setVisible(true);
+        meshes[1 - shown]->setVisible(false);
+        meshes[shown]->getMaterial().getShaderState().vertexVars().floats["phase"] = cAnimatableFloat(phase);
+        renderer.setProfile(profile);
+        glClearColor(0, 0, 0, 0);
+        glViewport(0, 0, 128, 128);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.drawFrame(graph, 0);
+        std::vector<unsigned char> small(128 * 128 * 4);
+        glReadPixels(0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
+        glViewport(0, 0, 800, 600);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.drawFrame(graph, 0);
+        renderer.setProfile(nullptr);
+        std::vector<unsigned char> pixels = readScreen();
+        pixels.insert(pixels.end(), small.begin(), small.end());
+        return pixels;
+    };
+    const auto drawnByNode = [](const cRenderProfile& profile) {
+        std::vector<int64_t> drawn;
+        for (const cProfileSample& sample : profile.samples()) {
+            if (sample.isNode) {
+                drawn.push_back(sample.drawn);
+            }
+        }
+        return drawn;
+    };
+    for (int32_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        phase = 0.7f * static_cast<float>(k);
+        cRenderProfile profile;
+        const std::vector<unsigned char> moved = frame(0, &profile);
+        const std::vector<unsigned char> whole = frame(1, nullptr);
+        size_t differing = 0;
+        size_t lit = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            differing += whole[i] != moved[i];
+            lit += i % 4 == 2 && whole[i] != 0;
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(lit, 10000u);
+        const std::vector<int64_t> drawn = drawnByNode(profile);
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_LT(drawn[0], 20000 / 2);  // the small viewport: mostly slivers
+        EXPECT_GT(drawn[0], 0);
+    }
+
+    // A placement that cannot be told, or one of the wrong length: every triangle is drawn.
+    for (const auto& [badSlack, badExtra] : {std::pair<float, size_t>{-1.0f, 0}, {1e-3f, 1}}) {
+        slack = badSlack;
+        extra = badExtra;
+        cRenderProfile profile;
+        frame(0, &profile);
+        for (int64_t count : drawnByNode(profile)) {
+            EXPECT_EQ(count, 20000);
+        }
+    }
 }

@@ -97,8 +97,8 @@ uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std
 
 // The triangles a coverage test kept, their indices from memory; the mesh's vertices stay in
 // their buffers. Returns the number of triangles. Without an index range: on llvmpipe a range
-// over the snake's 120000 vertices drew some of its blocks from misplaced vertices, and the
-// tube tree's draws ran a sixth faster without one.
+// over the snake's 120000 vertices drew some of its blocks from misplaced vertices (the tube
+// tree draws as fast either way).
 size_t drawKeptIndices(const std::vector<uint32_t>& indices)
 {
     if (indices.empty()) {

@@ -49,11 +49,57 @@ void scatter(cGeometryNode& mesh, std::vector<unsigned char>& colours, int32_t c
     }
 }
 
+// The colours as the "tint" attribute, drawn unculled by the given shader modules.
+void tintAndShade(cGeometryNode& mesh, const std::vector<unsigned char>& colours, const char* vertex,
+                  const char* fragment)
+{
+    cVec4Array& tint = mesh.getVec4Attributes()["tint"];
+    for (size_t k = 0; k + 3 < colours.size(); k += 4) {
+        tint.push_back({colours[k] / 255.0f, colours[k + 1] / 255.0f, colours[k + 2] / 255.0f, 1.0f});
+    }
+    cMaterial& m = mesh.getMaterial();
+    m.getPrimitiveState().setCullMode(2);
+    m.getShaderState().vertexModules() = {vertex};
+    m.getShaderState().fragmentModules() = {fragment};
+}
+
 std::vector<unsigned char> readScreen()
 {
     std::vector<unsigned char> pixels(800 * 600 * 4);
     glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+// A frame drawn into a 128 x 128 viewport in the corner of the screen (the glow pass's target)
+// and then on the whole screen: the screen's pixels, then the small view's.
+std::vector<unsigned char> drawInBothViews(cOglRenderer& renderer, cScenegraph& graph)
+{
+    glClearColor(0, 0, 0, 0);
+    glViewport(0, 0, 128, 128);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.drawFrame(graph, 0);
+    std::vector<unsigned char> small(128 * 128 * 4);
+    glReadPixels(0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
+    glViewport(0, 0, 800, 600);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.drawFrame(graph, 0);
+    std::vector<unsigned char> pixels = readScreen();
+    pixels.insert(pixels.end(), small.begin(), small.end());
+    return pixels;
+}
+
+// The same bytes, and a picture worth comparing (blue is never 0 where a triangle was drawn).
+void expectTheSamePicture(const std::vector<unsigned char>& whole, const std::vector<unsigned char>& other)
+{
+    ASSERT_EQ(whole.size(), other.size());
+    size_t differing = 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        differing += whole[i] != other[i];
+        lit += i % 4 == 2 && whole[i] != 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(lit, 10000u);
 }
 
 std::vector<unsigned char> drawAndRead(const std::vector<uint32_t>& indices, const GLint viewport[4])
@@ -152,14 +198,7 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
     for (cGeometryNode* mesh : meshes) {
         std::vector<unsigned char> colours;
         scatter(*mesh, colours, 20000, 1.0f);
-        cVec4Array& tint = mesh->getVec4Attributes()["tint"];
-        for (size_t k = 0; k + 3 < colours.size(); k += 4) {
-            tint.push_back({colours[k] / 255.0f, colours[k + 1] / 255.0f, colours[k + 2] / 255.0f, 1.0f});
-        }
-        cMaterial& m = mesh->getMaterial();
-        m.getPrimitiveState().setCullMode(2);
-        m.getShaderState().vertexModules() = {"tint_v"};
-        m.getShaderState().fragmentModules() = {"tint_f"};
+        tintAndShade(*mesh, colours, "tint_v", "tint_f");
         graph.getRoot()->addChild(mesh);
     }
     meshes[0]->buildCullingChunks(64);
@@ -171,20 +210,7 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
         meshes[shown]->setVisible(true);
         meshes[1 - shown]->setVisible(false);
         graph.getRoot()->getRotation().setAxisAngle(turn, cVec3f(0.0f, 1.0f, 0.0f));
-        glClearColor(0, 0, 0, 0);
-        std::vector<unsigned char> pixels;
-        // The small target: a viewport of 128 x 128 in the corner of the screen.
-        glViewport(0, 0, 128, 128);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderer.drawFrame(graph, 0);
-        glViewport(0, 0, 800, 600);
-        std::vector<unsigned char> small(128 * 128 * 4);
-        glReadPixels(0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderer.drawFrame(graph, 0);
-        pixels = readScreen();
-        pixels.insert(pixels.end(), small.begin(), small.end());
-        return pixels;
+        return drawInBothViews(renderer, graph);
     };
     // Twenty frames: enough for a mesh that keeps most of its triangles to go without the
     // projection and come back to it.
@@ -192,15 +218,7 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
         SCOPED_TRACE(k);
         const float turn = 0.01f * static_cast<float>(k);
         const std::vector<unsigned char> culled = frame(0, turn);
-        const std::vector<unsigned char> whole = frame(1, turn);
-        size_t differing = 0;
-        size_t lit = 0;
-        for (size_t i = 0; i < whole.size(); ++i) {
-            differing += whole[i] != culled[i];
-            lit += i % 4 == 2 && whole[i] != 0;
-        }
-        EXPECT_EQ(differing, 0u);
-        EXPECT_GT(lit, 10000u);
+        expectTheSamePicture(frame(1, turn), culled);
     }
 
     // The profile says what reached the driver: every triangle of the mesh without runs, fewer of
@@ -257,14 +275,7 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
             }
             mesh->getTriangles().push_back(copy);
         }
-        cVec4Array& tint = mesh->getVec4Attributes()["tint"];
-        for (size_t k = 0; k + 3 < colours.size(); k += 4) {
-            tint.push_back({colours[k] / 255.0f, colours[k + 1] / 255.0f, colours[k + 2] / 255.0f, 1.0f});
-        }
-        cMaterial& m = mesh->getMaterial();
-        m.getPrimitiveState().setCullMode(2);
-        m.getShaderState().vertexModules() = {"wave_v"};
-        m.getShaderState().fragmentModules() = {"wave_f"};
+        tintAndShade(*mesh, colours, "wave_v", "wave_f");
         graph.getRoot()->addChild(mesh);
     }
     std::vector<uint32_t> aliases(meshes[0]->getPositions().size());
@@ -293,18 +304,8 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
         meshes[1 - shown]->setVisible(false);
         meshes[shown]->getMaterial().getShaderState().vertexVars().floats["phase"] = cAnimatableFloat(phase);
         renderer.setProfile(profile);
-        glClearColor(0, 0, 0, 0);
-        glViewport(0, 0, 128, 128);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderer.drawFrame(graph, 0);
-        std::vector<unsigned char> small(128 * 128 * 4);
-        glReadPixels(0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
-        glViewport(0, 0, 800, 600);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderer.drawFrame(graph, 0);
+        std::vector<unsigned char> pixels = drawInBothViews(renderer, graph);
         renderer.setProfile(nullptr);
-        std::vector<unsigned char> pixels = readScreen();
-        pixels.insert(pixels.end(), small.begin(), small.end());
         return pixels;
     };
     const auto drawnByNode = [](const cRenderProfile& profile) {
@@ -321,15 +322,7 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
         phase = 0.7f * static_cast<float>(k);
         cRenderProfile profile;
         const std::vector<unsigned char> moved = frame(0, &profile);
-        const std::vector<unsigned char> whole = frame(1, nullptr);
-        size_t differing = 0;
-        size_t lit = 0;
-        for (size_t i = 0; i < whole.size(); ++i) {
-            differing += whole[i] != moved[i];
-            lit += i % 4 == 2 && whole[i] != 0;
-        }
-        EXPECT_EQ(differing, 0u);
-        EXPECT_GT(lit, 10000u);
+        expectTheSamePicture(frame(1, nullptr), moved);
         const std::vector<int64_t> drawn = drawnByNode(profile);
         ASSERT_EQ(drawn.size(), 2u);
         EXPECT_LT(drawn[0], 20000 / 2);  // the small viewport: mostly slivers

@@ -132,12 +132,14 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
                                                               const cPixelGrid& grid, uint32_t& lowest,
                                                               uint32_t& highest)
 {
-    const size_t vertexCount = placement.positions.size();
+    const size_t vertexCount = mesh.getPositions().size();
     const double slack = placement.slack;
-    double reach = placement.reach + slack;
-    if (vertexCount != mesh.getPositions().size() || !(slack >= 0.0) || !(placement.reach >= 0.0) ||
+    const double reach = placement.reach + slack;
+    if (placement.positions.size() != vertexCount || !(slack >= 0.0) || !(placement.reach >= 0.0) ||
         !std::isfinite(reach)) {
-        reach = HUGE_VAL;  // nothing can be told: every triangle is kept
+        // Nothing can be told: every valid triangle of the mesh is kept.
+        return covering(mesh, mesh.getPositions().data(), nullptr, vertexCount, HUGE_VAL, 0.0, ranges, grid, lowest,
+                        highest);
     }
     const std::vector<uint32_t>& aliases = mesh.getPositionAliases();
     return covering(mesh, placement.positions.data(), aliases.size() == vertexCount ? aliases.data() : nullptr,

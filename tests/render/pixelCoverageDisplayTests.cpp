@@ -285,10 +285,10 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
     meshes[0]->setPositionAliases(aliases);
     float phase = 0.0f;
     float slack = 1e-3f;
-    size_t extra = 0;
+    int32_t extra = 0;
     meshes[0]->setStagePositions([&](const cGeometryNode& mesh, cStagePlacement& placement) {
         placement.positions = mesh.getPositions();
-        placement.positions.resize(placement.positions.size() + extra);
+        placement.positions.resize(static_cast<size_t>(static_cast<int64_t>(placement.positions.size()) + extra));
         placement.reach = 0.0f;
         for (cVec3f& p : placement.positions) {
             p.y += 4.0f * std::sin(p.x * 0.3f + phase);
@@ -330,13 +330,19 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
     }
 
     // A placement that cannot be told, or one of the wrong length: every triangle is drawn.
-    for (const auto& [badSlack, badExtra] : {std::pair<float, size_t>{-1.0f, 0}, {1e-3f, 1}}) {
+    for (const auto& [badSlack, badExtra] : {std::pair<float, int32_t>{-1.0f, 0}, {1e-3f, 1}, {1e-3f, -1}}) {
         slack = badSlack;
         extra = badExtra;
+        // A draw that keeps everything lets the next fifteen at its size go without the model,
+        // so of sixteen frames at least one asks it.
         cRenderProfile profile;
-        frame(0, &profile);
-        for (int64_t count : drawnByNode(profile)) {
-            EXPECT_EQ(count, 20000);
+        for (int32_t k = 0; k < 16; ++k) {
+            frame(0, &profile);
+        }
+        const std::vector<int64_t> counts = drawnByNode(profile);
+        EXPECT_EQ(counts.size(), 32u);
+        for (int64_t count : counts) {
+            EXPECT_EQ(count, 20000) << "extra " << badExtra;
         }
     }
 }

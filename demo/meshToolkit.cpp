@@ -4,10 +4,12 @@
 #include "core/fatalError.h"
 #include "demo/demoState.h"
 #include "demo/materialToolkit.h"
+#include "scene/sceneFileWriter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace demo {
 
@@ -25,6 +27,12 @@ void appendDeclared(Table& destination, const Table& source)
         }
     }
 }
+
+// The water plane as the first scene read it, in the binary scene form. Five scenes float on
+// the same plane, and its text is the largest the show reads.
+struct cWaterPlaneCopy {
+    std::string binary;
+};
 
 } // namespace
 
@@ -47,8 +55,9 @@ void appendMesh(cGeometryNode& destination, const cMeshData& source)
     appendDeclared(destination.getVec4Attributes(), source.vec4);
     cVec3Array& positions = destination.getPositions();
     positions.insert(positions.end(), source.positions.begin(), source.positions.end());
+    // No reserve of the exact new size here: a field appended block by block would copy all its
+    // triangles again for every block.
     std::vector<cTriangle>& triangles = destination.getTriangles();
-    triangles.reserve(triangles.size() + source.triangles.size());
     for (const cTriangle& t : source.triangles) {
         triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
     }
@@ -137,7 +146,23 @@ cGeometryNode* findGeometry(cSpatialNode* top, const std::string& name, const st
 
 cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation)
 {
-    cSpatialNode* water = loadMeshFile("Assets/wplane.QVS", operation);
+    const std::string path = "Assets/wplane.QVS";
+    cWaterPlaneCopy& copy = demoStateOf<cWaterPlaneCopy>();
+    cSpatialNode* water = nullptr;
+    if (copy.binary.empty()) {
+        water = loadMeshFile(path, operation);
+        std::ostringstream out(std::ios::binary);
+        if (writeScene(out, *water, true)) {
+            copy.binary = out.str();
+        }
+    } else {
+        // The same nodes, names and values as a new reading of the file, without its text.
+        std::istringstream in(copy.binary, std::ios::binary);
+        water = demoScenegraph().readScene(in, true, path, nullptr);
+        if (!water) {
+            reportFatalError(std::string("Crash in: ") + operation + " : could not copy " + path);
+        }
+    }
     loadMaterial(water, material);
     if (scaled) {
         scaleBy(water, 40.0f);

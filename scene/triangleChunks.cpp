@@ -33,9 +33,11 @@ std::vector<cTriangleChunk> buildTriangleChunks(const cGeometryNode& mesh, uint3
                 if (index >= positions.size()) {
                     return {};
                 }
+                // As fmin and fmax (a coordinate that is not a number is passed over), without
+                // their library calls: lo and hi are never NaN.
                 const cVec3f& p = positions[index];
-                lo.set(std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z));
-                hi.set(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
+                lo.set(p.x < lo.x ? p.x : lo.x, p.y < lo.y ? p.y : lo.y, p.z < lo.z ? p.z : lo.z);
+                hi.set(p.x > hi.x ? p.x : hi.x, p.y > hi.y ? p.y : hi.y, p.z > hi.z ? p.z : hi.z);
             }
         }
         cTriangleChunk chunk;

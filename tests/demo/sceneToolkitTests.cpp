@@ -1,7 +1,8 @@
 // The scene toolkit: fade ramp, mesh appending, perpendicular vectors, overlay quads, checked
-// loading, and the shared objects made once.
+// loading (the water plane read once), and the shared objects made once.
 #include "tests/demo/demoWorld.h"
 
+#include "content/assetNames.h"
 #include "demo/sceneToolkit.h"
 #include "math/random.h"
 #include "tests/support/testSupport.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 using namespace qvr;
 using namespace demo;
@@ -196,6 +198,81 @@ TEST(SceneToolkit, SharedObjectsAreMadeOnce)
     EXPECT_EQ(reflectionPass().exclude, std::vector<cSpatialNode*>{water});
     // Targets: glow pass, three post steps, then the reflection camera.
     EXPECT_EQ(world.renderer.nextTargetId, 5);
+}
+
+namespace {
+
+std::vector<cGeometryNode*> meshesUnder(cSpatialNode* top)
+{
+    std::vector<cSpatialNode*> nodes;
+    top->collectByType(kNodeGeometry, nodes);
+    std::vector<cGeometryNode*> meshes;
+    for (cSpatialNode* node : nodes) {
+        meshes.push_back(static_cast<cGeometryNode*>(node));
+    }
+    return meshes;
+}
+
+// The same values to the bit.
+template <typename T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+template <typename Table>
+bool sameTables(const Table& a, const Table& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (const auto& [name, values] : a) {
+        const auto it = b.find(name);
+        if (it == b.end() || !sameBits(values, it->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool samePlace(const cVec3f& a, const cVec3f& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace
+
+TEST(SceneToolkit, EveryWaterPlaneIsTheFileAsReadWhateverTheFirstOneBecame)
+{
+    cDemoWorld world(false);
+    cSpatialNode* first = loadWaterPlane(assets::kMirrorWaterMaterial, true, "buildFirst");
+    first->translate(cVec3f(0, -5, 0));
+    meshesUnder(first).front()->getPositions()[0].y = 99.0f;  // a scene's own change
+    cSpatialNode* second = loadWaterPlane("Assets/Mat/water.mat", false, "buildSecond");
+    cSpatialNode* third = loadWaterPlane(assets::kMirrorWaterMaterial, false, "buildThird");
+    cSpatialNode* file = loadMeshFile("Assets/wplane.QVS", "test");
+
+    const std::vector<cGeometryNode*> expected = meshesUnder(file);
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_EQ(expected.front()->getPositions().size(), 65536u);
+    for (cSpatialNode* copy : {second, third}) {
+        EXPECT_EQ(copy->getParent(), world.graph.getRoot());
+        EXPECT_EQ(copy->getName(), file->getName());
+        EXPECT_TRUE(samePlace(copy->getPosition(), file->getPosition()));
+        const std::vector<cGeometryNode*> meshes = meshesUnder(copy);
+        ASSERT_EQ(meshes.size(), 1u);
+        const cGeometryNode& mesh = *meshes.front();
+        const cGeometryNode& read = *expected.front();
+        EXPECT_EQ(mesh.getName(), read.getName());
+        EXPECT_TRUE(samePlace(mesh.getPosition(), read.getPosition()));
+        EXPECT_TRUE(samePlace(mesh.scale, read.scale));
+        EXPECT_TRUE(sameBits(mesh.getPositions(), read.getPositions()));
+        EXPECT_TRUE(sameBits(mesh.getTriangles(), read.getTriangles()));
+        EXPECT_TRUE(sameTables(mesh.getVec2Attributes(), read.getVec2Attributes()));
+        EXPECT_TRUE(sameTables(mesh.getVec3Attributes(), read.getVec3Attributes()));
+        EXPECT_FALSE(mesh.getCullingChunks().empty());
+    }
+    EXPECT_NE(meshesUnder(second).front(), meshesUnder(third).front());
 }
 
 TEST(SceneToolkitDeathTest, RejectedMeshFileAndMissingNodeEndTheRunNamingThem)

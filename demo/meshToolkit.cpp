@@ -177,6 +177,11 @@ cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const cha
     return water;
 }
 
+void forgetWaterPlaneCopy()
+{
+    demoStateOf<cWaterPlaneCopy>() = cWaterPlaneCopy();
+}
+
 cGeometryNode* buildBlockField(const std::string& path, int32_t count, const std::string& material,
                                cGeometryNode*& blockTemplate, const cBlockPlacement& place)
 {

@@ -53,8 +53,11 @@ qvr::cSpatialNode* loadMeshFile(const std::string& path, const char* operation);
 //! The geometry node of that name under top; a missing one (or one of another kind) is fatal.
 qvr::cGeometryNode* findGeometry(qvr::cSpatialNode* top, const std::string& name,
                                  const std::string& path, const char* operation);
-//! A copy of "wplane.QVS" under the root with a water material; scaled by 40 when asked.
+//! A copy of "wplane.QVS" under the root with a water material; scaled by 40 when asked. The
+//! file is read once: later planes are made from a copy of that first reading, as read.
 qvr::cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation);
+//! Lets go of the copy of the first water plane's reading (the next one reads the file again).
+void forgetWaterPlaneCopy();
 
 //! The "displace" value of block i of a block field.
 using cBlockPlacement = std::function<std::array<float, 2>(int32_t)>;

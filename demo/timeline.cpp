@@ -165,6 +165,7 @@ void buildShow()
     buildTitleCityScene();
     buildIceTreeScene();
     buildCorridorScene();
+    forgetWaterPlaneCopy();  // every scene has its water plane
     demoRenderer().prepareSceneGraph(demoScenegraph());
 }
 

@@ -5,9 +5,12 @@
 
 #include "resources/pngWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 namespace capture {
 
@@ -42,6 +45,15 @@ private:
     std::string mPath;
 };
 
+// The encoder's threads: the cores beyond the two the renderer keeps busy (on a software
+// rasteriser its own thread and llvmpipe's), at least one. On two cores one encoder thread made
+// the tube tree's 15 s take 68 s instead of 72-77 s, and the ice tree's no longer.
+int32_t encoderThreads()
+{
+    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+    return std::max(1, cores - 2);
+}
+
 // Raw RGB frames into ffmpeg, which encodes H.264 into a temporary file beside the final one and
 // muxes the music from the capture's start; the file gets its name only when ffmpeg succeeded.
 class cVideoSink : public cFrameSink {
@@ -61,7 +73,7 @@ public:
         if (music) {
             command += std::string(" -ss ") + offset + " -i tideglass.mp3 -map 0:v -map 1:a -c:a aac -b:a 192k";
         }
-        command += " -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -shortest -movflags +faststart -f mp4 '" +
+        command += " -c:v libx264 -threads " + std::to_string(encoderThreads()) + " -preset veryfast -crf 18 -pix_fmt yuv420p -shortest -movflags +faststart -f mp4 '" +
                    mTemporary + "'";
         mPipe = popen(command.c_str(), "w");
     }

@@ -73,8 +73,9 @@ public:
         if (music) {
             command += std::string(" -ss ") + offset + " -i tideglass.mp3 -map 0:v -map 1:a -c:a aac -b:a 192k";
         }
-        command += " -c:v libx264 -threads " + std::to_string(encoderThreads()) + " -preset veryfast -crf 18 -pix_fmt yuv420p -shortest -movflags +faststart -f mp4 '" +
-                   mTemporary + "'";
+        command += " -c:v libx264 -threads " + std::to_string(encoderThreads()) +
+                   " -preset veryfast -crf 18 -pix_fmt yuv420p -shortest -movflags +faststart -f mp4 '" + mTemporary +
+                   "'";
         mPipe = popen(command.c_str(), "w");
     }
     ~cVideoSink() override { abort(); }

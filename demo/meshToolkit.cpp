@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <istream>
-#include <ostream>
-#include <streambuf>
+#include <sstream>
 
 namespace demo {
 
@@ -34,59 +32,6 @@ void appendDeclared(Table& destination, const Table& source)
 // the same plane, and its text is the largest the show reads.
 struct cWaterPlaneCopy {
     std::string binary;
-};
-
-// Appends what is written to a string, or with none only counts it: written once to count and
-// once into a string of that size, the copy takes no more memory than it needs.
-class cStringWriter : public std::streambuf {
-public:
-    explicit cStringWriter(std::string* text) : mText(text) {}
-    size_t written() const { return mWritten; }
-
-protected:
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override
-    {
-        if (mText) {
-            mText->append(bytes, static_cast<size_t>(count));
-        }
-        mWritten += static_cast<size_t>(count);
-        return count;
-    }
-    int_type overflow(int_type c) override
-    {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            const char byte = traits_type::to_char_type(c);
-            xsputn(&byte, 1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-private:
-    std::string* mText;
-    size_t mWritten = 0;
-};
-
-// Reads a string where it lies (an istringstream would copy it first), with the seeking the
-// scene reader uses to check counts against what is left.
-class cStringReader : public std::streambuf {
-public:
-    explicit cStringReader(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios::seekdir from, std::ios::openmode) override
-    {
-        char* const base = from == std::ios::beg ? eback() : (from == std::ios::cur ? gptr() : egptr());
-        const off_type target = (base - eback()) + offset;
-        if (target < 0 || target > egptr() - eback()) {
-            return pos_type(off_type(-1));
-        }
-        setg(eback(), eback() + target, egptr());
-        return pos_type(target);
-    }
-    pos_type seekpos(pos_type position, std::ios::openmode which) override
-    {
-        return seekoff(off_type(position), std::ios::beg, which);
-    }
 };
 
 } // namespace
@@ -206,20 +151,13 @@ cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const cha
     cSpatialNode* water = nullptr;
     if (copy.binary.empty()) {
         water = loadMeshFile(path, operation);
-        cStringWriter counter(nullptr);
-        std::ostream counting(&counter);
-        if (writeScene(counting, *water, true)) {
-            copy.binary.reserve(counter.written());
-            cStringWriter writer(&copy.binary);
-            std::ostream out(&writer);
-            if (!writeScene(out, *water, true)) {
-                copy.binary.clear();
-            }
+        std::ostringstream out(std::ios::binary);
+        if (writeScene(out, *water, true)) {
+            copy.binary = out.str();
         }
     } else {
         // The same nodes, names and values as a new reading of the file, without its text.
-        cStringReader reader(copy.binary);
-        std::istream in(&reader);
+        std::istringstream in(copy.binary, std::ios::binary);
         water = demoScenegraph().readScene(in, true, path, nullptr);
         if (!water) {
             reportFatalError(std::string("Crash in: ") + operation + " : could not copy " + path);

@@ -314,7 +314,7 @@ void buildExtrusionScene()
             loadMaterial(*links[i], assets::kTubeMaterial);
         }
     }
-    s.water = loadWaterPlane("Assets/Mat/water.mat", false, "buildExtrusionScene");
+    s.water = loadWaterPlane("Assets/Mat/water.mat", false, "buildExtrusionScene", kWaterGridStep);
     s.linkA->getRotation().setAxisAngle(kEighthTurn, cVec3f(0, 0, 1));
     s.linkB->getRotation().setAxisAngle(-kEighthTurn, cVec3f(0, 0, 1));
     s.linkC->getRotation().setAxisAngle(kEighthTurn, cVec3f(1, 0, 0));

@@ -144,7 +144,46 @@ cGeometryNode* findGeometry(cSpatialNode* top, const std::string& name, const st
     return static_cast<cGeometryNode*>(node);
 }
 
-cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation)
+bool coarsenGrid(cGeometryNode& mesh, int32_t step)
+{
+    const std::vector<cTriangle>& triangles = mesh.getTriangles();
+    const size_t vertices = mesh.getPositions().size();
+    const auto side = static_cast<uint32_t>(std::lround(std::sqrt(static_cast<double>(vertices))));
+    if (step < 1 || side < 2 || size_t{side} * side != vertices) {
+        return false;
+    }
+    const uint32_t cells = side - 1;
+    if (cells % static_cast<uint32_t>(step) != 0 || triangles.size() != size_t{2} * cells * cells) {
+        return false;
+    }
+    // Cell (row, column) from vertex v: (v, v + side + 1) is its diagonal.
+    auto quad = [side](uint32_t v, uint32_t across, uint32_t down) {
+        return std::array<cTriangle, 2>{cTriangle{v, v + down * side, v + down * side + across},
+                                        cTriangle{v, v + down * side + across, v + across}};
+    };
+    for (uint32_t row = 0; row < cells; ++row) {
+        for (uint32_t column = 0; column < cells; ++column) {
+            const auto cell = quad(row * side + column, 1, 1);
+            const size_t at = (size_t{row} * cells + column) * 2;
+            if (triangles[at] != cell[0] || triangles[at + 1] != cell[1]) {
+                return false;
+            }
+        }
+    }
+    const auto s = static_cast<uint32_t>(step);
+    std::vector<cTriangle> coarse;
+    coarse.reserve(size_t{2} * (cells / s) * (cells / s));
+    for (uint32_t row = 0; row < cells; row += s) {
+        for (uint32_t column = 0; column < cells; column += s) {
+            const auto cell = quad(row * side + column, s, s);
+            coarse.insert(coarse.end(), cell.begin(), cell.end());
+        }
+    }
+    mesh.getTriangles() = std::move(coarse);
+    return true;
+}
+
+cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation, int32_t gridStep)
 {
     const std::string path = "Assets/wplane.QVS";
     cWaterPlaneCopy& copy = demoStateOf<cWaterPlaneCopy>();
@@ -168,11 +207,16 @@ cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const cha
         scaleBy(water, 40.0f);
     }
     // The water stages move no vertex, so a draw may leave out the parts of the plane outside
-    // the view: runs of 17 quads, fifteen to a row of the 255-quad grid.
+    // the view: runs of 17 quads, fifteen to a row of the 255-quad grid (on a coarser grid, a
+    // row or more).
     std::vector<cSpatialNode*> meshes;
     water->collectByType(kNodeGeometry, meshes);
     for (cSpatialNode* mesh : meshes) {
-        static_cast<cGeometryNode*>(mesh)->buildCullingChunks(34);
+        auto* geometry = static_cast<cGeometryNode*>(mesh);
+        if (gridStep > 1) {
+            coarsenGrid(*geometry, gridStep);  // a plane of another shape is drawn as it is
+        }
+        geometry->buildCullingChunks(34);
     }
     return water;
 }

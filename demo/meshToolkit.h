@@ -53,9 +53,23 @@ qvr::cSpatialNode* loadMeshFile(const std::string& path, const char* operation);
 //! The geometry node of that name under top; a missing one (or one of another kind) is fatal.
 qvr::cGeometryNode* findGeometry(qvr::cSpatialNode* top, const std::string& name,
                                  const std::string& path, const char* operation);
+//! The grid step of the water under the extrusion and the title city: 17 x 17 quads instead of
+//! 255 x 255, a hundredth of the triangles in every view. The plane is flat and its stages are
+//! affine in the position except for the fog, so the picture changes by rounding and by the fog's
+//! interpolation across the larger quads: single pixels where blocks and tubes meet the water.
+//! The other scenes' water keeps every line: on a coarser grid their reflections and ripples
+//! change visibly (the snake's and the ice tree's planes are also scaled up 40 times).
+constexpr int32_t kWaterGridStep = 15;
 //! A copy of "wplane.QVS" under the root with a water material; scaled by 40 when asked. The
-//! file is read once: later planes are made from a copy of that first reading, as read.
-qvr::cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation);
+//! file is read once: later planes are made from a copy of that first reading, as read. With a
+//! gridStep above 1 the plane is drawn as a coarser grid over the same vertices (see coarsenGrid).
+qvr::cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation,
+                                  int32_t gridStep = 1);
+//! Redraws a square grid mesh (n x n vertices in rows, each quad split from its first corner to
+//! the opposite one, as "wplane.QVS" is) as quads of step x step cells over the same vertices,
+//! split the same way. Returns false and changes nothing when the mesh is not such a grid or
+//! step does not divide its cells.
+bool coarsenGrid(qvr::cGeometryNode& mesh, int32_t step);
 //! Lets go of the copy of the first water plane's reading (the next one reads the file again).
 void forgetWaterPlaneCopy();
 

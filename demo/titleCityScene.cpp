@@ -153,7 +153,7 @@ void buildTitleCityBlocks()
 void buildTitleCityScene()
 {
     cTitleCityScene& s = titleCityScene();
-    s.water = loadWaterPlane(assets::kMirrorWaterMaterial, false, "buildTitleCityScene");
+    s.water = loadWaterPlane(assets::kMirrorWaterMaterial, false, "buildTitleCityScene", kWaterGridStep);
     demoScenegraph().getRoot()->addChild(s.water);
     buildTitleCityBlocks();
     addOverlayQuad(s.fadeQuad);

@@ -1,5 +1,5 @@
 // The scene toolkit: fade ramp, mesh appending, perpendicular vectors, overlay quads, checked
-// loading (the water plane read once), and the shared objects made once.
+// loading (the water plane read once, and drawn coarser), and the shared objects made once.
 #include "tests/demo/demoWorld.h"
 
 #include "content/assetNames.h"
@@ -273,6 +273,80 @@ TEST(SceneToolkit, EveryWaterPlaneIsTheFileAsReadWhateverTheFirstOneBecame)
         EXPECT_FALSE(mesh.getCullingChunks().empty());
     }
     EXPECT_NE(meshesUnder(second).front(), meshesUnder(third).front());
+}
+
+namespace {
+
+// side x side vertices in rows, each cell split from its first corner to the opposite one.
+void makeGrid(cGeometryNode& mesh, uint32_t side)
+{
+    mesh.getPositions().clear();
+    mesh.getTriangles().clear();
+    for (uint32_t row = 0; row < side; ++row) {
+        for (uint32_t column = 0; column < side; ++column) {
+            mesh.getPositions().push_back(cVec3f(static_cast<float>(column), 0, static_cast<float>(row)));
+        }
+    }
+    for (uint32_t row = 0; row + 1 < side; ++row) {
+        for (uint32_t column = 0; column + 1 < side; ++column) {
+            const uint32_t v = row * side + column;
+            mesh.getTriangles().push_back({v, v + side, v + side + 1});
+            mesh.getTriangles().push_back({v, v + side + 1, v + 1});
+        }
+    }
+}
+
+} // namespace
+
+TEST(SceneToolkit, CoarsenedGridSpansTheSameVerticesSplitTheSameWayAndOtherMeshesStayAsTheyAre)
+{
+    cScenegraph graph;
+    cGeometryNode& mesh = *graph.createGeometryNode();
+    makeGrid(mesh, 5);  // 4 x 4 cells
+    ASSERT_TRUE(coarsenGrid(mesh, 2));
+    const std::vector<cTriangle> coarse = {{0, 10, 12}, {0, 12, 2},   {2, 12, 14},  {2, 14, 4},
+                                           {10, 20, 22}, {10, 22, 12}, {12, 22, 24}, {12, 24, 14}};
+    EXPECT_EQ(mesh.getTriangles(), coarse);
+    EXPECT_EQ(mesh.getPositions().size(), 25u);
+
+    makeGrid(mesh, 5);
+    const std::vector<cTriangle> fine = mesh.getTriangles();
+    EXPECT_TRUE(coarsenGrid(mesh, 1));
+    EXPECT_EQ(mesh.getTriangles(), fine);
+    EXPECT_FALSE(coarsenGrid(mesh, 3)) << "3 does not divide 4 cells";
+    EXPECT_FALSE(coarsenGrid(mesh, 0));
+    std::swap(mesh.getTriangles()[5][1], mesh.getTriangles()[5][2]);  // one cell wound the other way
+    std::vector<cTriangle> changed = mesh.getTriangles();
+    EXPECT_FALSE(coarsenGrid(mesh, 2));
+    EXPECT_EQ(mesh.getTriangles(), changed);
+    makeGrid(mesh, 5);
+    mesh.getPositions().pop_back();  // not square
+    EXPECT_FALSE(coarsenGrid(mesh, 2));
+    EXPECT_EQ(mesh.getTriangles(), fine);
+    mesh.getPositions().clear();
+    mesh.getTriangles().clear();
+    EXPECT_FALSE(coarsenGrid(mesh, 2));
+}
+
+TEST(SceneToolkit, CoarseWaterPlaneKeepsTheFilesVerticesAndCornersAndIsCulledInRows)
+{
+    cDemoWorld world(false);
+    cSpatialNode* fine = loadWaterPlane("Assets/Mat/water.mat", false, "buildFine");
+    cSpatialNode* coarse = loadWaterPlane("Assets/Mat/water.mat", false, "buildCoarse", kWaterGridStep);
+    const cGeometryNode& a = *meshesUnder(fine).front();
+    const cGeometryNode& b = *meshesUnder(coarse).front();
+    EXPECT_TRUE(sameBits(a.getPositions(), b.getPositions()));
+    EXPECT_TRUE(sameTables(a.getVec2Attributes(), b.getVec2Attributes()));
+    const uint32_t cells = 255 / kWaterGridStep;
+    ASSERT_EQ(b.getTriangles().size(), size_t{2} * cells * cells);
+    // The four corners of the plane are still corners of its first and last quads.
+    EXPECT_EQ(b.getTriangles().front(), (cTriangle{0, 256u * kWaterGridStep, 256u * kWaterGridStep + kWaterGridStep}));
+    EXPECT_EQ(b.getTriangles().back()[2], 65535u - 256u * kWaterGridStep);
+    EXPECT_EQ(b.getTriangles()[b.getTriangles().size() - 2][2], 65535u);
+    EXPECT_EQ(b.getTriangles()[2 * (cells - 1) + 1][2], 255u);
+    const std::vector<cTriangleChunk>& chunks = b.getCullingChunks();
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(uint64_t{chunks.back().first} + chunks.back().count, b.getTriangles().size());
 }
 
 TEST(SceneToolkitDeathTest, RejectedMeshFileAndMissingNodeEndTheRunNamingThem)

@@ -96,6 +96,16 @@ void setVertexVec3(cSpatialNode* node, const std::string& name, const cVec3f& va
     shaderOf(node).vertexVars().vec3s[name].setValue(value.x, value.y, value.z);
 }
 
+bool uploadedVertexFloat(const cShaderVariables& vertexVars, const std::string& name, float& value)
+{
+    const auto it = vertexVars.floats.find(name);
+    if (it == vertexVars.floats.end()) {
+        return false;
+    }
+    value = it->second.evaluate(0.0f);
+    return true;
+}
+
 void loadMaterial(cSpatialNode* node, const std::string& path)
 {
     node->getMaterial().load(path, false);

@@ -29,6 +29,8 @@ void leaveOutClearOverlays();
 void setFragmentFloat(qvr::cSpatialNode* node, const std::string& name, float value);
 void setVertexFloat(qvr::cSpatialNode* node, const std::string& name, float value);
 void setVertexVec3(qvr::cSpatialNode* node, const std::string& name, const qvr::cVec3f& value);
+//! A vertex float as the renderer uploads it; false when there is none of that name.
+bool uploadedVertexFloat(const qvr::cShaderVariables& vertexVars, const std::string& name, float& value);
 //! Loads a material file into material 0 of the node.
 void loadMaterial(qvr::cSpatialNode* node, const std::string& path);
 //! Sets the texture id of texture state 0 of the node's material 0.

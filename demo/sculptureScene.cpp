@@ -5,6 +5,7 @@
 #include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
+#include "demo/sculptureStage.h"
 
 #include <cmath>
 
@@ -25,6 +26,8 @@ void buildSculptureScene()
     s.pivot = demoScenegraph().createSpatialNode();
     demoScenegraph().insertParent(s.pivot, s.sculpture);
     loadMaterial(s.sculpture, "Assets/Mat/abstra.mat");
+    findGeometry(s.sculpture, "sculpture", "Assets/abstra.QVS", "buildSculptureScene")
+        ->setStagePositions(sculptureStagePositions);
     addOverlayQuad(s.overlayQuad);
     addOverlayQuad(s.fadeQuad);
     loadMaterial(s.fadeQuad, assets::kToColorMaterial);

@@ -1,6 +1,8 @@
 // The snake's vertex stage on the CPU.
 #include "demo/snakeStage.h"
 
+#include "demo/materialToolkit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,20 +18,9 @@ constexpr float kWaveError = 1e-3f;
 // Relative rounding of the few products and sums that place a vertex.
 constexpr float kPlaceRounding = 1e-6f;
 
-bool vertexFloat(const cGeometryNode& node, const char* name, float& value)
-{
-    const auto& floats = const_cast<cGeometryNode&>(node).getMaterial().getShaderState().vertexVars().floats;
-    const auto it = floats.find(name);
-    if (it == floats.end()) {
-        return false;
-    }
-    value = it->second.evaluate(0.0f);  // as the renderer uploads vertex floats
-    return true;
-}
-
 } // namespace
 
-void snakeStagePositions(const cGeometryNode& snake, cStagePlacement& placement)
+void snakeStagePositions(const cGeometryNode& snake, const cShaderVariables& vertexVars, cStagePlacement& placement)
 {
     placement.slack = -1.0f;
     const cVec3Array& corners = snake.getPositions();
@@ -38,8 +29,8 @@ void snakeStagePositions(const cGeometryNode& snake, cStagePlacement& placement)
     float toSeed = 0.0f;
     float seedT = 0.0f;
     if (displaceIt == snake.getVec2Attributes().end() || displaceIt->second.size() != corners.size() ||
-        !vertexFloat(snake, "fromSeed", fromSeed) || !vertexFloat(snake, "toSeed", toSeed) ||
-        !vertexFloat(snake, "seedT", seedT)) {
+        !uploadedVertexFloat(vertexVars, "fromSeed", fromSeed) || !uploadedVertexFloat(vertexVars, "toSeed", toSeed) ||
+        !uploadedVertexFloat(vertexVars, "seedT", seedT)) {
         return;
     }
     const cVec2Array& displace = displaceIt->second;

@@ -12,7 +12,8 @@ namespace demo {
 //! 3 seed) cos(displace.x 0.029 - seed), lift = max(w, 0) and seed = mix(fromSeed, toSeed,
 //! clamp(seedT, 0, 1)) from the material's vertex floats. The slack stays negative when the mesh
 //! has no "displace" for every vertex or a seed was never set.
-void snakeStagePositions(const qvr::cGeometryNode& snake, qvr::cStagePlacement& placement);
+void snakeStagePositions(const qvr::cGeometryNode& snake, const qvr::cShaderVariables& vertexVars,
+                         qvr::cStagePlacement& placement);
 //! Per vertex, the first vertex of its run of equal "displace" values with the same corner: the
 //! stage puts both at the same place. Empty without "displace" for every vertex.
 std::vector<uint32_t> sharedCornerAliases(const qvr::cGeometryNode& field);

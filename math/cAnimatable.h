@@ -80,6 +80,7 @@ public:
     const cVec3f& getConstant() const { return mConstant; }
     void setConstant(const cVec3f& constant) { mConstant = constant; }
     void setLink(const cAnimatableVec3f* link) { mLink = link; }
+    bool isLinked() const { return mLink != nullptr; }
 
 private:
     const cAnimatableVec3f* mLink = nullptr;

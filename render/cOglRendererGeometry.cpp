@@ -372,7 +372,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
         return drawTriangleRanges(wanted, node.getTriangles(), true);
     }
     mStagePlacement.slack = -1.0f;
-    node.getStagePositions()(node, mStagePlacement);
+    node.getStagePositions()(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
     uint32_t lowest = 0;
     uint32_t highest = 0;
     const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid, lowest, highest));

@@ -27,8 +27,10 @@ struct cStagePlacement {
     //! negative when it cannot be told this time.
     float slack = -1.0f;
 };
-//! Fills the placement for a stage whose moves the CPU can follow.
-using cStagePositions = std::function<void(const cGeometryNode& mesh, cStagePlacement& placement)>;
+//! Fills the placement for a stage whose moves the CPU can follow, from the vertex values of the
+//! material the mesh is drawn with.
+using cStagePositions =
+    std::function<void(const cGeometryNode& mesh, const cShaderVariables& vertexVars, cStagePlacement& placement)>;
 
 class cGeometryNode : public cSpatialNode {
 public:

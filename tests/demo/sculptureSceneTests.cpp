@@ -1,10 +1,15 @@
-// The sculpture scene: the pivot, the picture, the camera's start and the held fade.
+// The sculpture scene: the pivot, the picture, the camera's start, the held fade and the stage
+// followed on the CPU.
 #include "tests/demo/demoWorld.h"
 
 #include "demo/sceneToolkit.h"
 #include "demo/sculptureScene.h"
+#include "demo/sculptureStage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace qvr;
 using namespace demo;
@@ -60,4 +65,52 @@ TEST(SculptureScene, FadeRisesAndHoldsFrom54050)
     world.at(54300);
     updateSculptureScene();
     EXPECT_EQ(fragmentFloat(s.fadeQuad, "fadeToColor"), 1.0f);
+}
+
+// The sculpture's stage followed on the CPU: nothing known before the scene sets "anim", then
+// each vertex moved along its normal by the ripple, within the slack the coverage test allows.
+TEST(SculptureScene, TheSculpturesStageIsFollowedVertexByVertex)
+{
+    cDemoWorld world;
+    const cSculptureScene& s = sculptureScene();
+    auto* mesh = static_cast<cGeometryNode*>(s.sculpture->findByName("sculpture"));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->getStagePositions());
+    const cShaderVariables& vars = s.sculpture->getMaterial().getShaderState().vertexVars();
+    cStagePlacement placement;
+    mesh->getStagePositions()(*mesh, vars, placement);
+    EXPECT_LT(placement.slack, 0.0f);
+
+    world.at(39000);
+    while (demoTimeMs < 54000) {  // late in the scene: the largest arguments
+        updateSculptureScene();
+        world.advance(33);
+    }
+    mesh->getStagePositions()(*mesh, vars, placement);
+    const cVec3Array& rest = mesh->getPositions();
+    ASSERT_EQ(placement.positions.size(), rest.size());
+    EXPECT_GT(placement.slack, 0.0f);
+    EXPECT_LT(placement.slack, 0.1f);
+    const double anim = vertexFloat(s.sculpture, "anim");
+    EXPECT_GT(anim, 30.0);
+    const cVec3Array& normals = mesh->getVec3Attributes().at("normals");
+    float reach = 0.0f;
+    for (size_t v = 0; v < rest.size(); ++v) {
+        const cVec3f& p = rest[v];
+        const cVec3f& n = normals[v];
+        const double length = std::sqrt(double{n.x} * n.x + double{n.y} * n.y + double{n.z} * n.z);
+        const double ripple = std::sin(p.y * 0.025 + anim) * std::cos(p.x * 0.02 - anim * 0.7 + 0.8);
+        const double move = ripple * 18.0 / length;
+        ASSERT_NEAR(placement.positions[v].x, p.x + n.x * move, 1e-3) << v;
+        ASSERT_NEAR(placement.positions[v].y, p.y + n.y * move, 1e-3) << v;
+        ASSERT_NEAR(placement.positions[v].z, p.z + n.z * move, 1e-3) << v;
+        reach = std::max({reach, std::fabs(placement.positions[v].x), std::fabs(placement.positions[v].y),
+                          std::fabs(placement.positions[v].z)});
+    }
+    EXPECT_EQ(placement.reach, reach);
+
+    cGeometryNode& bare = *world.graph.createGeometryNode();  // no normals: no stage to follow
+    bare.getPositions() = rest;
+    mesh->getStagePositions()(bare, vars, placement);
+    EXPECT_LT(placement.slack, 0.0f);
 }

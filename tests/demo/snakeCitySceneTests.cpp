@@ -149,13 +149,13 @@ TEST(SnakeCityScene, TheSnakesStageIsFollowedBlockByBlock)
     EXPECT_EQ(own, 5000u * 8u);  // a box's eight corners, each placed once
 
     cStagePlacement placement;
-    snakeStagePositions(snake, placement);
+    snakeStagePositions(snake, s.snake->getMaterial().getShaderState().vertexVars(), placement);
     EXPECT_LT(placement.slack, 0.0f);  // "fromSeed" and "toSeed" are not set before the first draw
 
     setVertexFloat(s.snake, "fromSeed", 1.0f);
     setVertexFloat(s.snake, "toSeed", 3.0f);
     setVertexFloat(s.snake, "seedT", 1.5f);  // clamped to 1: the seed is 3
-    snakeStagePositions(snake, placement);
+    snakeStagePositions(snake, s.snake->getMaterial().getShaderState().vertexVars(), placement);
     ASSERT_EQ(placement.positions.size(), corners.size());
     EXPECT_GT(placement.slack, 0.0f);
     EXPECT_LT(placement.slack, 0.5f);

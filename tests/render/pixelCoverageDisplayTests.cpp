@@ -286,12 +286,15 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
     float phase = 0.0f;
     float slack = 1e-3f;
     int32_t extra = 0;
-    meshes[0]->setStagePositions([&](const cGeometryNode& mesh, cStagePlacement& placement) {
+    // The model takes the phase from the values of the material being drawn, as the stage does.
+    meshes[0]->setStagePositions([&](const cGeometryNode& mesh, const cShaderVariables& vertexVars,
+                                     cStagePlacement& placement) {
         placement.positions = mesh.getPositions();
         placement.positions.resize(static_cast<size_t>(static_cast<int64_t>(placement.positions.size()) + extra));
         placement.reach = 0.0f;
+        const float drawnPhase = vertexVars.floats.at("phase").evaluate(0.0f);
         for (cVec3f& p : placement.positions) {
-            p.y += 4.0f * std::sin(p.x * 0.3f + phase);
+            p.y += 4.0f * std::sin(p.x * 0.3f + drawnPhase);
             placement.reach = std::max({placement.reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
         }
         placement.slack = slack;

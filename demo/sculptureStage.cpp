@@ -18,6 +18,9 @@ float waveError(float a)
 {
     return 1e-3f + 1e-6f * a;
 }
+// How far the stage's unit normal may be from the CPU's, relative to its length: its reciprocal
+// square root may be an estimate refined once.
+constexpr float kNormalError = 1e-3f;
 // Relative rounding of the few products and sums that place a vertex.
 constexpr float kPlaceRounding = 1e-6f;
 constexpr float kRippleReach = 18.0f;
@@ -44,6 +47,7 @@ void sculptureStagePositions(const cGeometryNode& sculpture, const cShaderVariab
     positions.resize(rest.size());
     float reach = 0.0f;
     float argument = 0.0f;
+    float shortest = 1.0f;
     for (size_t i = 0; i < rest.size(); ++i) {
         const cVec3f& v = rest[i];
         const cVec3f& n = normals[i];
@@ -51,7 +55,8 @@ void sculptureStagePositions(const cGeometryNode& sculpture, const cShaderVariab
         const float second = v.x * 0.02f - anim * 0.7f + offset * 0.001f;
         const float ripple = std::sin(first) * std::cos(second);
         const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        const float move = length > 0.0f ? ripple * kRippleReach / length : 0.0f;
+        const float move = ripple * kRippleReach / length;
+        shortest = std::min(shortest, length);
         cVec3f& p = positions[i];
         p.x = v.x + n.x * move;
         p.y = v.y + n.y * move;
@@ -59,13 +64,15 @@ void sculptureStagePositions(const cGeometryNode& sculpture, const cShaderVariab
         reach = std::max(reach, std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
         argument = std::max(argument, std::max(std::fabs(first), std::fabs(second)));
     }
-    if (!std::isfinite(reach) || !std::isfinite(argument)) {
+    // A normal of no length has no direction on either side.
+    if (!std::isfinite(reach) || !std::isfinite(argument) || !(shortest > 0.0f)) {
         return;
     }
     placement.reach = reach;
     // The ripple is a product of two factors of magnitude at most 1: off by at most the sum of
-    // their errors; the normal's length adds its own rounding.
-    placement.slack = kRippleReach * (2.0f * waveError(argument) + kPlaceRounding) + kPlaceRounding * (reach + kRippleReach);
+    // their errors; the unit normal adds its own.
+    placement.slack =
+        kRippleReach * (2.0f * waveError(argument) + kNormalError) + kPlaceRounding * (reach + kRippleReach);
 }
 
 } // namespace demo

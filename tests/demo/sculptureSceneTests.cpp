@@ -113,4 +113,8 @@ TEST(SculptureScene, TheSculpturesStageIsFollowedVertexByVertex)
     bare.getPositions() = rest;
     mesh->getStagePositions()(bare, vars, placement);
     EXPECT_LT(placement.slack, 0.0f);
+    bare.getVec3Attributes()["normals"] = normals;
+    bare.getVec3Attributes()["normals"][7] = cVec3f(0, 0, 0);  // one without a direction
+    mesh->getStagePositions()(bare, vars, placement);
+    EXPECT_LT(placement.slack, 0.0f);
 }

@@ -302,6 +302,7 @@ TEST(SceneToolkit, CoarsenedGridSpansTheSameVerticesSplitTheSameWayAndOtherMeshe
 {
     cScenegraph graph;
     cGeometryNode& mesh = *graph.createGeometryNode();
+    graph.getRoot()->addChild(&mesh);
     makeGrid(mesh, 5);  // 4 x 4 cells
     ASSERT_TRUE(coarsenGrid(mesh, 2));
     const std::vector<cTriangle> coarse = {{0, 10, 12}, {0, 12, 2},   {2, 12, 14},  {2, 14, 4},

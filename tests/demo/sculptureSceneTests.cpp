@@ -110,6 +110,7 @@ TEST(SculptureScene, TheSculpturesStageIsFollowedVertexByVertex)
     EXPECT_EQ(placement.reach, reach);
 
     cGeometryNode& bare = *world.graph.createGeometryNode();  // no normals: no stage to follow
+    world.graph.getRoot()->addChild(&bare);
     bare.getPositions() = rest;
     mesh->getStagePositions()(bare, vars, placement);
     EXPECT_LT(placement.slack, 0.0f);

@@ -249,16 +249,15 @@ void buildCorridorScene()
     addCorridorKeys(s);
     buildSweep(100, 1000, cVec3f(0, 0, 1), *s.corridor, cVec3f(0, 1, 0), true);
     loadMaterial(s.corridor, "Assets/Mat/corri.mat");
-    // The corridor's stage moves no vertex: a draw leaves out the rings behind the camera and far
-    // to the sides (runs of one step along the path each).
-    s.corridor->buildCullingChunks(200);
+    // Still: a draw may leave out the rings behind the camera and far to the sides (runs of one
+    // step along the path each).
+    s.corridor->buildCullingChunks(200, cCullingReach::still());
     s.charset = loadMeshFile("Assets/charset.QVS", "buildCorridorScene");
-    // The letters' stage moves no vertex: a draw leaves out the glyphs (and parts of them)
-    // outside the view.
+    // Still: a draw may leave out the glyphs (and parts of them) outside the view.
     std::vector<cSpatialNode*> glyphs;
     s.charset->collectByType(kNodeGeometry, glyphs);
     for (cSpatialNode* glyph : glyphs) {
-        static_cast<cGeometryNode*>(glyph)->buildCullingChunks(64);
+        static_cast<cGeometryNode*>(glyph)->buildCullingChunks(64, cCullingReach::still());
     }
     for (const std::string& line : s.greetings) {
         cSpatialNode* group = nullptr;
@@ -271,7 +270,7 @@ void buildCorridorScene()
     s.water = graph.createGeometryNode();
     buildSweep(100, 1000, cVec3f(0, 0, 1), *s.water, cVec3f(0, 1, 0), true);
     loadMaterial(s.water, "Assets/Mat/watercorr.mat");
-    s.water->buildCullingChunks(200);
+    s.water->buildCullingChunks(200, cCullingReach::still());
     graph.getRoot()->addChild(s.water);
     s.water->translate(cVec3f(0.0f, -14.0f, 0.0f));
     graph.getRoot()->addChild(s.corridor);
@@ -279,8 +278,8 @@ void buildCorridorScene()
     buildSplash(s.rightRail, s.splashRight);
     // The splash stage lifts a vertex by at most 0.8: runs of 50 quads leave the view with that
     // margin (the right rail's splashes stay on after the corridor, out of sight).
-    s.splashLeft->buildCullingChunks(100, 0.8f);
-    s.splashRight->buildCullingChunks(100, 0.8f);
+    s.splashLeft->buildCullingChunks(100, cCullingReach::within(0.8f));
+    s.splashRight->buildCullingChunks(100, cCullingReach::within(0.8f));
     announceCorridorBuilt();
 
     addWaterCreaks(s, 4.0f);

@@ -298,10 +298,10 @@ void buildExtrusionScene()
     buildExtrusionCity();
     buildExtrusionMesh(0, 1.0f, cVec3f(0.0f, -900.0f, 0.0f));
     s.tubes->computeBounds();
-    // The tube stage moves no vertex, so a draw may leave out the runs outside the view: a
-    // seventh of a tube each (ten segments), never straddling two tubes.
+    // Still: a draw may leave out the runs outside the view, a seventh of a tube each (ten
+    // segments), never straddling two tubes.
     static_assert(kTubeTriangles % 7 == 0, "a tube's triangles split into seven runs");
-    s.tubes->buildCullingChunks(kTubeTriangles / 7);
+    s.tubes->buildCullingChunks(kTubeTriangles / 7, cCullingReach::still());
     loadMaterial(s.tubes, assets::kTubeMaterial);
     graph.getRoot()->addChild(s.tubes);
 

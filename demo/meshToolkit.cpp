@@ -206,9 +206,9 @@ cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const cha
     if (scaled) {
         scaleBy(water, 40.0f);
     }
-    // The water stages move no vertex, so a draw may leave out the parts of the plane outside
-    // the view: runs of 17 quads, fifteen to a row of the 255-quad grid (on a coarser grid, a
-    // row or more).
+    // Still, so a draw whose water stage moves no vertex may leave out the parts of the plane
+    // outside the view: runs of 17 quads, fifteen to a row of the 255-quad grid (on a coarser
+    // grid, a row or more).
     std::vector<cSpatialNode*> meshes;
     water->collectByType(kNodeGeometry, meshes);
     for (cSpatialNode* mesh : meshes) {
@@ -216,7 +216,7 @@ cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const cha
         if (gridStep > 1) {
             coarsenGrid(*geometry, gridStep);  // a plane of another shape is drawn as it is
         }
-        geometry->buildCullingChunks(34);
+        geometry->buildCullingChunks(34, cCullingReach::still());
     }
     return water;
 }

@@ -5,7 +5,6 @@
 #include "content/assetNames.h"
 #include "demo/demoState.h"
 #include "demo/sceneToolkit.h"
-#include "demo/sculptureStage.h"
 
 #include <cmath>
 
@@ -26,8 +25,7 @@ void buildSculptureScene()
     s.pivot = demoScenegraph().createSpatialNode();
     demoScenegraph().insertParent(s.pivot, s.sculpture);
     loadMaterial(s.sculpture, "Assets/Mat/abstra.mat");
-    findGeometry(s.sculpture, "sculpture", "Assets/abstra.QVS", "buildSculptureScene")
-        ->setStagePositions(sculptureStagePositions);
+    findGeometry(s.sculpture, "sculpture", "Assets/abstra.QVS", "buildSculptureScene");
     addOverlayQuad(s.overlayQuad);
     addOverlayQuad(s.fadeQuad);
     loadMaterial(s.fadeQuad, assets::kToColorMaterial);

@@ -1,9 +1,11 @@
 // Where the sculpture's vertex stage puts its vertices, followed on the CPU, so that a draw on a
 // software rasteriser can leave out the triangles that cover no pixel centre (in the 128 x 128
-// glow view its 40320 triangles make under a thousand fragments).
+// glow view its 40320 triangles make under a thousand fragments). The model of the module
+// sculpture_v (content/shaders/sculpture_v.glsl), entered for it in the show's table
+// (demo/stageTable.cpp): a change to the module's placing of vertices is a change to this model.
 #pragma once
 
-#include "scene/cGeometryNode.h"
+#include "render/vertexStages.h"
 
 namespace demo {
 

@@ -60,7 +60,6 @@ void buildSnake()
                                   return std::array<float, 2>{column * 10.0f - 250.0f,
                                                               row * 10.0f - 500.0f};
                               });
-    s.snake->setStagePositions(snakeStagePositions);
     s.snake->setPositionAliases(sharedCornerAliases(*s.snake));
 }
 

@@ -1,9 +1,11 @@
 // Where the snake's vertex stage puts its blocks, followed on the CPU, so that a draw on a software
 // rasteriser can leave out the block faces that cover no pixel centre (in the 128 x 128 glow view
-// most of the 5000 blocks are smaller than a pixel).
+// most of the 5000 blocks are smaller than a pixel). The model of the module snake_v
+// (content/shaders/snake_v.glsl), entered for it in the show's table (demo/stageTable.cpp): a
+// change to the module's placing of vertices is a change to this model.
 #pragma once
 
-#include "scene/cGeometryNode.h"
+#include "render/vertexStages.h"
 
 namespace demo {
 

@@ -10,6 +10,7 @@
 #include "demo/music.h"
 #include "demo/sceneToolkit.h"
 #include "demo/sculptureScene.h"
+#include "demo/stageTable.h"
 #include "demo/snakeCityScene.h"
 #include "demo/titleCityScene.h"
 
@@ -159,6 +160,8 @@ void initDemo()
 
 void buildShow()
 {
+    // The renderer leaves triangles out of a draw only as the table of the show's modules allows.
+    demoRenderer().setVertexStages(&vertexStageTable());
     buildSculptureScene();
     buildSnakeCityScene();
     buildExtrusionScene();

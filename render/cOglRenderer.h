@@ -5,12 +5,15 @@
 #include "render/cFont.h"
 #include "render/cRenderProfile.h"
 #include "render/cRenderer.h"
-#include "scene/pixelCoverage.h"
+#include "render/pixelCoverage.h"
+#include "render/vertexStages.h"
+#include "render/viewCulling.h"
 
 #include <GL/glew.h>
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -23,6 +26,9 @@ class cTrackNode;
 //! A linked program with the uniform and attribute locations it really has.
 struct cProgramRecord {
     GLuint program = 0;
+    //! Whether every module was read, both stages compiled and the program linked: only then
+    //! does it run the modules it was made from.
+    bool linked = false;
     std::map<std::string, GLint> attributes;
     std::map<std::string, GLint> vertexUniforms;
     std::map<std::string, GLint> fragmentUniforms;
@@ -96,6 +102,12 @@ public:
     //! Uploads a geometry node's buffers again (into the same slot) after its mesh changed.
     void refreshVertexBuffers(cGeometryNode* node);
 
+    //! Whether draws may leave out triangles at all (runs outside the view, slivers): on unless
+    //! QVR_CULLING=off is in the environment (read at the first draw) or set here. Either way
+    //! the pictures are the same.
+    void setCulling(bool on);
+    bool cullingOn();
+
     //! Records the cost of every view, post step, overlay and node into profile while set (null:
     //! no measuring, no extra GL calls).
     void setProfile(cRenderProfile* profile) { mProfile = profile; }
@@ -164,15 +176,22 @@ private:
     void drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
                       const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers);
     void releaseVertexArrays(const std::vector<GLint>& enabled);
+    //! The triangles of a draw (ranges null: the whole mesh), less those the table of vertex
+    //! stages lets it leave out; returns how many were handed to the driver.
+    uint64_t drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges,
+                           const cVertexBufferSet* buffers);
+    //! The stage the current material's vertex modules run, when the culling is on and the
+    //! table knows it; null otherwise (the draw is whole).
+    const cVertexStage* stageOfDraw(const cGeometryNode& node);
+    //! Says once per mesh and module list that a mesh which asked for culling is drawn whole.
+    void warnOfUnculledDraw(const cGeometryNode& node, const cVertexStage* stage);
     //! Whether draws of still meshes leave out the triangles that cover no pixel centre: on a
     //! software rasteriser without multisampling (asked once).
     bool leavesOutSlivers();
-    //! Draws the triangles of ranges that may cover a pixel centre; returns how many.
-    size_t drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
-                                 const cPixelGrid& grid);
-    //! The same for a mesh whose vertex stage moves its vertices, from where its stage model
-    //! says they are (ranges null: the whole mesh).
-    size_t drawMovedCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges);
+    //! The same for a mesh whose vertex stage moves its vertices, from where the stage's model
+    //! says they are (ranges null: the whole mesh); returns how many were drawn.
+    size_t drawMovedCoveringTriangles(const cGeometryNode& node, const cVertexStage& stage,
+                                      const std::vector<cTriangleRange>* ranges);
     //! Whether this draw of the mesh at the grid's size leaves out slivers, and what the last
     //! one that did kept.
     bool sliversWorthLeavingOut(const cGeometryNode& node, const cPixelGrid& grid);
@@ -188,7 +207,9 @@ private:
     std::vector<cRenderTargetRecord> mRenderTargets;
     std::vector<cVertexBufferSet> mVertexBuffers;
     bool mGlErrorReported = false;
+    int32_t mCulling = -1;        // -1 until QVR_CULLING is read
     int32_t mSliverCulling = -1;  // -1 until asked
+    std::set<std::string> mUnculledWarnings;
     // Triangles handed to the driver since the profile last looked.
     int64_t mTrianglesDrawn = 0;
     cPixelCoverage mCoverage;
@@ -214,6 +235,14 @@ private:
     std::map<std::string, int32_t> mProfileLabels;
     GLuint mSamplesQuery = 0;
     double profileStart();
+    // The steps of drawView: the view's profile label set and its measuring started; the nodes
+    // drawn (with the pass's material where it gives material indices); a pass drawn into its
+    // texture target.
+    double beginProfiledView(const cCameraNode& camera, const cRenderPass* pass);
+    void drawViewNodes(const std::vector<cSpatialNode*>& nodes, const std::vector<int32_t>& materialIndices,
+                       cRenderPass* pass, float time);
+    void drawViewIntoTarget(const std::vector<cSpatialNode*>& nodes, const std::vector<int32_t>& materialIndices,
+                            cRenderPass& pass, float time);
     void profileEnd(double startMs, std::string label, bool isNode, int64_t vertices, int64_t triangles,
                     bool counted);
 };

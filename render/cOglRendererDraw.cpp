@@ -202,18 +202,7 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
         return;
     }
     keepDriverBuffersInProcess();
-    double profiled = 0.0;
-    if (mProfile) {
-        mProfileView = camera->getName().empty() ? "camera" : camera->getName();
-        if (pass && pass->target.kind == kTargetTexture) {
-            mProfileView += " pass " + std::to_string(pass->target.texture.getWidth()) + "x" +
-                            std::to_string(pass->target.texture.getHeight());
-        } else {
-            mProfileView += pass ? " pass on screen" : " screen";
-        }
-        mProfileLabels.clear();
-        profiled = profileStart();
-    }
+    const double profiled = mProfile ? beginProfiledView(*camera, pass) : 0.0;
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -222,40 +211,14 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     glPushMatrix();
     glLoadMatrixf(camera->getViewMatrix().value);
 
-    const auto drawNodes = [&](bool withPass) {
-        for (size_t k = 0; k < nodes.size(); ++k) {
-            if (!nodes[k]) {
-                continue;
-            }
-            if (withPass && !materialIndices.empty()) {
-                drawNode(nodes[k], time, k < materialIndices.size() ? materialIndices[k] : 0,
-                         &pass->material);
-            } else {
-                drawNode(nodes[k], time, 0, nullptr);
-            }
-        }
-    };
     if (!pass) {
-        drawNodes(false);
+        drawViewNodes(nodes, materialIndices, nullptr, time);
     } else if (pass->target.kind == kTargetTexture) {
         if (pass->target.texture.getType() == kTexture2D) {
-            GLint viewport[4];
-            glGetIntegerv(GL_VIEWPORT, viewport);
-            double step = mProfile ? profileStart() : 0.0;
-            bindRenderTarget(pass->target, GL_TEXTURE_2D);
-            if (mProfile) {
-                profileEnd(step, mProfileView + " / (target bound and cleared)", true, 0, 0, false);
-            }
-            drawNodes(true);
-            step = mProfile ? profileStart() : 0.0;
-            unbindRenderTarget(pass->target, GL_TEXTURE_2D);
-            if (mProfile) {
-                profileEnd(step, mProfileView + " / (target released, mipmaps)", true, 0, 0, false);
-            }
-            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            drawViewIntoTarget(nodes, materialIndices, *pass, time);
         }
     } else if (pass->target.kind == kTargetScreen) {
-        drawNodes(true);
+        drawViewNodes(nodes, materialIndices, pass, time);
     }
 
     glMatrixMode(GL_MODELVIEW);
@@ -267,6 +230,53 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     if (mProfile) {
         profileEnd(profiled, "view " + mProfileView, false, 0, 0, false);
     }
+}
+
+double cOglRenderer::beginProfiledView(const cCameraNode& camera, const cRenderPass* pass)
+{
+    mProfileView = camera.getName().empty() ? "camera" : camera.getName();
+    if (pass && pass->target.kind == kTargetTexture) {
+        mProfileView += " pass " + std::to_string(pass->target.texture.getWidth()) + "x" +
+                        std::to_string(pass->target.texture.getHeight());
+    } else {
+        mProfileView += pass ? " pass on screen" : " screen";
+    }
+    mProfileLabels.clear();
+    return profileStart();
+}
+
+void cOglRenderer::drawViewNodes(const std::vector<cSpatialNode*>& nodes, const std::vector<int32_t>& materialIndices,
+                                 cRenderPass* pass, float time)
+{
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        if (!nodes[k]) {
+            continue;
+        }
+        if (pass && !materialIndices.empty()) {
+            drawNode(nodes[k], time, k < materialIndices.size() ? materialIndices[k] : 0, &pass->material);
+        } else {
+            drawNode(nodes[k], time, 0, nullptr);
+        }
+    }
+}
+
+void cOglRenderer::drawViewIntoTarget(const std::vector<cSpatialNode*>& nodes,
+                                      const std::vector<int32_t>& materialIndices, cRenderPass& pass, float time)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double step = mProfile ? profileStart() : 0.0;
+    bindRenderTarget(pass.target, GL_TEXTURE_2D);
+    if (mProfile) {
+        profileEnd(step, mProfileView + " / (target bound and cleared)", true, 0, 0, false);
+    }
+    drawViewNodes(nodes, materialIndices, &pass, time);
+    step = mProfile ? profileStart() : 0.0;
+    unbindRenderTarget(pass.target, GL_TEXTURE_2D);
+    if (mProfile) {
+        profileEnd(step, mProfileView + " / (target released, mipmaps)", true, 0, 0, false);
+    }
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialIndex,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qvr {
 
@@ -290,26 +291,96 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
     glPointSize(primitive.getPointSize().evaluate(time));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
     const GLenum mode = primitiveMode(primitive.getPrimType());
-    if (mode == GL_TRIANGLES && culledByChunks(node)) {
-        const cPixelGrid grid = currentPixelGrid();
-        const std::vector<cTriangleRange> visible =
-            visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
-        if (buffers && node.hasStillVertices() && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
-            const size_t kept = drawCoveringTriangles(node, visible, grid);
-            rememberSlivers(node, grid, visible, kept);
-            mTrianglesDrawn += static_cast<int64_t>(kept);
-        } else {
-            mTrianglesDrawn += static_cast<int64_t>(drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr));
-        }
-    } else if (mode == GL_TRIANGLES && buffers && node.getStagePositions() && leavesOutSlivers()) {
-        mTrianglesDrawn += static_cast<int64_t>(drawMovedCoveringTriangles(node, ranges));
-    } else if (ranges && mode == GL_TRIANGLES) {
-        mTrianglesDrawn += static_cast<int64_t>(drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr));
+    if (mode == GL_TRIANGLES) {
+        mTrianglesDrawn += static_cast<int64_t>(drawTriangles(node, ranges, buffers));
     } else {
         glDrawElements(mode, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
                        buffers ? nullptr : node.getTriangles().data());
         mTrianglesDrawn += static_cast<int64_t>(node.getTriangles().size());
     }
+}
+
+uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges,
+                                     const cVertexBufferSet* buffers)
+{
+    const cVertexStage* stage = stageOfDraw(node);
+    if (stage && stage->model && buffers && leavesOutSlivers()) {
+        return drawMovedCoveringTriangles(node, *stage, ranges);
+    }
+    if (stage && culledByChunks(node) && stage->reach <= node.getCullingReach().reach()) {
+        const cPixelGrid grid = currentPixelGrid();
+        const std::vector<cTriangleRange> visible =
+            visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
+        if (stage->isStill() && buffers && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
+            const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, visible, grid));
+            rememberSlivers(node, grid, visible, kept);
+            return kept;
+        }
+        return drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr);
+    }
+    if (culledByChunks(node) && cullingOn()) {
+        warnOfUnculledDraw(node, stage);
+    }
+    if (ranges) {
+        return drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
+                   buffers ? nullptr : node.getTriangles().data());
+    return node.getTriangles().size();
+}
+
+const cVertexStage* cOglRenderer::stageOfDraw(const cGeometryNode& node)
+{
+    if (!cullingOn() || !mVertexStages || !mCurrentMaterial || node.getTriangles().empty()) {
+        return nullptr;
+    }
+    const cShaderState& shader = mCurrentMaterial->getShaderState();
+    if (shader.vertexModules().empty()) {
+        return mVertexStages->find(shader.vertexModules());  // no program of modules to check
+    }
+    const cProgramRecord* record = programRecord(shader.getProgramId());
+    // A program that did not come out of its modules whole runs something else (or nothing).
+    return record && record->linked ? mVertexStages->find(shader.vertexModules()) : nullptr;
+}
+
+void cOglRenderer::warnOfUnculledDraw(const cGeometryNode& node, const cVertexStage* stage)
+{
+    // A mesh with culling runs drawn by a module that may move its vertices further than the mesh
+    // said, or by one the table does not know: said once per mesh and module list.
+    const std::vector<std::string>& modules = mCurrentMaterial->getShaderState().vertexModules();
+    std::string key = node.getName();
+    for (const std::string& module : modules) {
+        key += " " + module;
+    }
+    if (!mUnculledWarnings.insert(key).second) {
+        return;
+    }
+    const std::string module = modules.empty() ? std::string("the fixed-function stage") : modules.back();
+    if (stage) {
+        std::fprintf(stderr, "cOglRenderer: mesh \"%s\" declares vertices moved by at most %g, but %s may move them "
+                             "further; it is drawn whole\n", node.getName().c_str(),
+                     static_cast<double>(node.getCullingReach().reach()), module.c_str());
+    } else {
+        std::fprintf(stderr, "cOglRenderer: mesh \"%s\" is drawn by %s, which is not in the table of vertex "
+                             "stages; it is drawn whole\n", node.getName().c_str(), module.c_str());
+    }
+}
+
+void cOglRenderer::setCulling(bool on)
+{
+    mCulling = on ? 1 : 0;
+}
+
+bool cOglRenderer::cullingOn()
+{
+    if (mCulling < 0) {
+        std::string warning;
+        mCulling = cullingSwitchedOn(std::getenv("QVR_CULLING"), warning) ? 1 : 0;
+        if (!warning.empty()) {
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        }
+    }
+    return mCulling == 1;
 }
 
 bool cOglRenderer::leavesOutSlivers()
@@ -355,15 +426,8 @@ void cOglRenderer::rememberSlivers(const cGeometryNode& node, const cPixelGrid& 
     }
 }
 
-size_t cOglRenderer::drawCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>& ranges,
-                                           const cPixelGrid& grid)
-{
-    uint32_t lowest = 0;
-    uint32_t highest = 0;
-    return drawKeptIndices(mCoverage.coveringIndices(node, ranges, grid, lowest, highest));
-}
-
-size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges)
+size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const cVertexStage& stage,
+                                                const std::vector<cTriangleRange>* ranges)
 {
     const std::vector<cTriangleRange> whole = {{0, triangleCount(node)}};
     const std::vector<cTriangleRange>& wanted = ranges ? *ranges : whole;
@@ -372,10 +436,8 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
         return drawTriangleRanges(wanted, node.getTriangles(), true);
     }
     mStagePlacement.slack = -1.0f;
-    node.getStagePositions()(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
-    uint32_t lowest = 0;
-    uint32_t highest = 0;
-    const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid, lowest, highest));
+    stage.model(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
+    const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid));
     rememberSlivers(node, grid, wanted, kept);
     return kept;
 }

@@ -34,10 +34,11 @@ std::string sourceKey(const cShaderState& state)
 }
 
 // The source lines of one stage, collecting declared uniform (and, for the vertex stage,
-// attribute) names. A module file that cannot be opened is left out with a message.
+// attribute) names. A module file that cannot be opened is left out with a message, and
+// complete set to false.
 std::vector<std::string> readStage(const std::vector<std::string>& modules, const char* fallback,
                                    std::map<std::string, GLint>& uniforms,
-                                   std::map<std::string, GLint>* attributes)
+                                   std::map<std::string, GLint>* attributes, bool& complete)
 {
     if (modules.empty()) {
         return {fallback};
@@ -49,6 +50,7 @@ std::vector<std::string> readStage(const std::vector<std::string>& modules, cons
         if (!in) {
             std::fprintf(stderr, "cOglRenderer: cannot open shader module %s; left out\n",
                          path.c_str());
+            complete = false;
             continue;
         }
         std::string line;
@@ -132,16 +134,17 @@ bool reportCompile(GLuint shader, const char* stage, const std::string& key,
 }
 
 // A program whose stages compiled but do not link together (a varying one stage lacks, say):
-// the modules and the first lines of the linker's log on standard error.
-void reportLink(GLuint program, const cShaderState& state)
+// the modules and the first lines of the linker's log on standard error. True when it linked.
+bool reportLink(GLuint program, const cShaderState& state)
 {
     std::string log;
     if (!failed(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log)) {
-        return;
+        return true;
     }
     std::fprintf(stderr, "cOglRenderer: the program of %s with %s does not link:\n%s",
                  moduleFiles(state.vertexModules()).c_str(), moduleFiles(state.fragmentModules()).c_str(),
                  firstLogLines(log, kLogLinesShown).c_str());
+    return false;
 }
 
 // 32 random unit gradients with a shuffled permutation index in w, repeated once: 64 vec4.
@@ -185,12 +188,13 @@ void resolve(std::map<std::string, GLint>& names, Lookup lookup)
 cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::string& key)
 {
     cProgramRecord record;
+    bool complete = true;
     const GLuint vertex = compileStage(
         GL_VERTEX_SHADER,
-        readStage(state.vertexModules(), kFallbackVertex, record.vertexUniforms, &record.attributes));
+        readStage(state.vertexModules(), kFallbackVertex, record.vertexUniforms, &record.attributes, complete));
     const GLuint fragment = compileStage(
         GL_FRAGMENT_SHADER,
-        readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr));
+        readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr, complete));
     const bool vertexCompiled = reportCompile(vertex, "vert", key, state.vertexModules());
     const bool fragmentCompiled = reportCompile(fragment, "frag", key, state.fragmentModules());
 
@@ -198,9 +202,7 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
     glAttachShader(record.program, vertex);
     glAttachShader(record.program, fragment);
     glLinkProgram(record.program);
-    if (vertexCompiled && fragmentCompiled) {
-        reportLink(record.program, state);
-    }
+    record.linked = vertexCompiled && fragmentCompiled && reportLink(record.program, state) && complete;
     // The program keeps what it needs; the shader objects can go.
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -12,6 +12,8 @@
 
 namespace qvr {
 
+class cVertexStageTable;
+
 class cRenderer {
 public:
     virtual ~cRenderer() = default;
@@ -87,12 +89,19 @@ public:
     int32_t addDynamicImage(cDynamicImage* image);
     const std::vector<cDynamicImage*>& getDynamicImages() const { return mDynamicImages; }
 
+    //! What the vertex modules do to the vertices (not owned; it must outlive its use). A draw
+    //! leaves triangles out only where the table says its vertex module allows it: without a
+    //! table every draw is whole.
+    void setVertexStages(const cVertexStageTable* table) { mVertexStages = table; }
+    const cVertexStageTable* getVertexStages() const { return mVertexStages; }
+
 protected:
     //! Follows the "Vehicle" node with the active camera (nothing when either is missing).
     void chaseVehicle(cCameraNode* camera, cSpatialNode* vehicle);
 
     cMaterial* mCurrentMaterial = nullptr;
     std::vector<cDynamicImage*> mDynamicImages;
+    const cVertexStageTable* mVertexStages = nullptr;
 
 private:
     std::vector<cSpatialNode*> mRenderables;

@@ -5,7 +5,7 @@
 #include "scene/triangleChunks.h"
 
 #include <array>
-#include <functional>
+#include <cmath>
 #include <map>
 
 namespace qvr {
@@ -15,22 +15,6 @@ using cTriangle = std::array<uint32_t, 3>;
 using cVec2Array = std::vector<std::array<float, 2>>;
 using cVec3Array = std::vector<cVec3f>;
 using cVec4Array = std::vector<std::array<float, 4>>;
-
-class cGeometryNode;
-//! Where a mesh's vertex stage puts its vertices for one draw.
-struct cStagePlacement {
-    //! One per vertex, in the mesh's own units, before the node and camera matrices.
-    cVec3Array positions;
-    //! The largest magnitude of any coordinate of them.
-    float reach = 0.0f;
-    //! How far the stage's own single-precision result may lie from them in any coordinate;
-    //! negative when it cannot be told this time.
-    float slack = -1.0f;
-};
-//! Fills the placement for a stage whose moves the CPU can follow, from the vertex values of the
-//! material the mesh is drawn with.
-using cStagePositions =
-    std::function<void(const cGeometryNode& mesh, const cShaderVariables& vertexVars, cStagePlacement& placement)>;
 
 class cGeometryNode : public cSpatialNode {
 public:
@@ -66,31 +50,28 @@ public:
     const std::map<std::string, cVec4Array>& getVec4Attributes() const { return mVec4; }
 
     //! Splits the triangles into runs with bounding spheres so that a draw can leave out the runs
-    //! outside the view. Only for a mesh whose vertex stage moves no vertex further than reach
-    //! (in the mesh's own units) from where its position says, the node and camera matrices
-    //! aside; the spheres grow by reach. With a reach of 0 the mesh is still: a draw on a
-    //! software rasteriser may also leave out the triangles that cover no pixel centre. Only once
-    //! the mesh is final: the spheres are not updated when it changes.
-    void buildCullingChunks(uint32_t trianglesPerChunk, float reach = 0.0f)
+    //! outside the view, and says how far the mesh's vertex stage may move a vertex from where
+    //! its position says (the node and camera matrices aside); the spheres grow by that reach.
+    //! Which stage really runs is the renderer's to know: it uses the runs only when the vertex
+    //! module bound for a draw moves no vertex further, and leaves out triangles that cover no
+    //! pixel centre only when that module is still. Only once the mesh is final: the spheres are
+    //! not updated when it changes.
+    void buildCullingChunks(uint32_t trianglesPerChunk, cCullingReach reach)
     {
         mChunks = buildTriangleChunks(*this, trianglesPerChunk);
         for (cTriangleChunk& chunk : mChunks) {
-            chunk.radius += reach;
+            chunk.radius += reach.reach();
         }
-        mStill = reach == 0.0f;
+        mCullingReach = reach;
     }
     //! Empty unless buildCullingChunks was called (and the mesh had valid triangles).
     const std::vector<cTriangleChunk>& getCullingChunks() const { return mChunks; }
-    //! Whether the chunks were built for a still mesh (a reach of 0).
-    bool hasStillVertices() const { return mStill && !mChunks.empty(); }
-    //! For a mesh whose vertex stage moves its vertices by rules the CPU can follow: a draw on a
-    //! software rasteriser asks it where they are and leaves out the triangles that cover no
-    //! pixel centre, as for a still mesh. Empty by default.
-    void setStagePositions(cStagePositions stage) { mStagePositions = std::move(stage); }
-    const cStagePositions& getStagePositions() const { return mStagePositions; }
-    //! For such a mesh: per vertex, an earlier (or the same) vertex that the stage always puts at
-    //! the same place, so the place is worked out once (a box's corner is shared by three faces,
-    //! each with its own normal). Empty, or an entry that is not earlier, means none.
+    //! What the mesh declared with its chunks.
+    cCullingReach getCullingReach() const { return mCullingReach; }
+    //! For a mesh whose vertex stage moves its vertices by rules a CPU model follows: per vertex,
+    //! an earlier (or the same) vertex that the stage always puts at the same place, so the
+    //! place is worked out once (a box's corner is shared by three faces, each with its own
+    //! normal). Empty, or an entry that is not earlier, means none.
     void setPositionAliases(std::vector<uint32_t> aliases) { mPositionAliases = std::move(aliases); }
     const std::vector<uint32_t>& getPositionAliases() const { return mPositionAliases; }
 
@@ -116,8 +97,7 @@ private:
     std::map<std::string, cVec2Array> mVec2;
     std::map<std::string, cVec4Array> mVec4;
     std::vector<cTriangleChunk> mChunks;
-    bool mStill = false;
-    cStagePositions mStagePositions;
+    cCullingReach mCullingReach = cCullingReach::within(HUGE_VALF);
     std::vector<uint32_t> mPositionAliases;
     cVec3f mBoundsCentre;
     float mBoundsRadius = 0.0f;

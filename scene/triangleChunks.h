@@ -1,19 +1,34 @@
-// Runs of a mesh's triangles with bounding spheres, and the view volume they are tested against:
-// a run that lies wholly outside the view is left out of the draw. Every triangle of such a run
-// would be clipped away entirely, so the picture is the same to the pixel; only the vertex and
-// set-up work for it is saved.
+// Runs of a mesh's triangles with bounding spheres, and what the mesh says of its vertex stage
+// when it asks for them: the renderer leaves out the runs that lie wholly outside the view.
 #pragma once
 
 #include "math/cVec3f.h"
 #include "scene/cSpatialNode.h"
 
-#include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace qvr {
 
 class cGeometryNode;
+
+//! How far a mesh's vertex stage may move a vertex, in any coordinate of the mesh's own units,
+//! from where the node and camera matrices put it: what the mesh declares with its culling runs.
+class cCullingReach {
+public:
+    //! Every vertex stays where the matrices put it.
+    static cCullingReach still() { return cCullingReach(0.0f); }
+    //! A vertex may be lifted or moved by at most reach (not a number counts as unbounded).
+    static cCullingReach within(float reach) { return cCullingReach(reach >= 0.0f ? reach : HUGE_VALF); }
+
+    float reach() const { return mReach; }
+    bool isStill() const { return mReach == 0.0f; }
+
+private:
+    explicit cCullingReach(float reach) : mReach(reach) {}
+    float mReach;
+};
 
 //! Consecutive triangles of a mesh and the sphere around the vertices they use.
 struct cTriangleChunk {
@@ -30,27 +45,5 @@ void sphereAroundBox(const cVec3f& lo, const cVec3f& hi, cVec3f& centre, float& 
 //! the centre and half diagonal of its vertices' box. Triangles naming a vertex that does not
 //! exist give an empty list (such a mesh is never culled).
 std::vector<cTriangleChunk> buildTriangleChunks(const cGeometryNode& mesh, uint32_t trianglesPerChunk);
-
-//! The six planes of a view volume in the space of the matrix it was taken from.
-class cViewVolume {
-public:
-    //! From a column-major clip matrix (projection * modelview): a point p of the mesh is inside
-    //! when -w <= x, y, z <= w for (x, y, z, w) = clip * (p, 1).
-    static cViewVolume fromClipMatrix(const float clip[16]);
-    //! Whether the sphere lies wholly on the outer side of one of the planes. Leaning to "no":
-    //! a sphere touching a plane, or a volume that cannot be told (a degenerate matrix), counts
-    //! as inside.
-    bool excludes(const cVec3f& centre, float radius) const;
-
-private:
-    std::array<std::array<double, 4>, 6> mPlanes{};
-    bool mValid = false;
-};
-
-//! The triangles to draw: the given ranges (all triangles when ranges is null) without the
-//! chunks the volume excludes; adjacent survivors are merged, order is kept.
-std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChunk>& chunks,
-                                                  const std::vector<cTriangleRange>* ranges,
-                                                  uint32_t triangleCount, const cViewVolume& volume);
 
 } // namespace qvr

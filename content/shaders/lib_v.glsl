@@ -11,7 +11,8 @@ float fogOf(vec4 eye, float density)
 {
     return exp(-length(eye.xyz) * density);
 }
-// The end of every stage: the fog of the eye-space position, then the projection.
+// The end of every stage: the fog of the eye-space position, then the projection. It moves no
+// vertex: demo/stageTable.cpp counts on that for every stage that calls it.
 void finishVertex(vec4 eye, float fogDensity)
 {
     vFog = fogOf(eye, fogDensity);

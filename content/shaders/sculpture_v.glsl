@@ -1,3 +1,5 @@
+// The renderer follows this stage on the CPU: its model is sculptureStagePositions
+// (demo/sculptureStage.cpp), entered for this module in demo/stageTable.cpp. Change the two together.
 attribute vec3 normals;
 uniform float anim;
 uniform vec3 posOff;

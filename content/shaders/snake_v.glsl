@@ -1,3 +1,5 @@
+// The renderer follows this stage on the CPU: its model is snakeStagePositions (demo/snakeStage.cpp),
+// entered for this module in demo/stageTable.cpp. Change the two together.
 attribute vec3 normals;
 attribute vec2 displace;
 uniform float fromSeed;

@@ -1,3 +1,5 @@
+// Lifts a vertex by at most 0.8, the bound demo/stageTable.cpp gives the renderer for this stage;
+// a larger lift needs a larger bound there.
 attribute vec2 tex1;
 uniform float anim;
 varying vec2 vUv;

@@ -1,3 +1,6 @@
+// Still: every vertex stays where the matrices put it, and demo/stageTable.cpp says so to the
+// renderer, which leaves out triangles of this stage's meshes that cannot show. Moving vertices
+// here means taking it off that list.
 attribute vec3 normals;
 attribute vec2 texCoord1;
 uniform float anim;

@@ -1,3 +1,6 @@
+// Still: every vertex stays where the matrices put it, and demo/stageTable.cpp says so to the
+// renderer, which leaves out triangles of this stage's meshes that cannot show. Moving vertices
+// here means taking it off that list.
 varying vec2 vRipple;
 varying vec4 vScreen;
 varying vec3 vView;

@@ -5,6 +5,7 @@
 #include "demo/sceneToolkit.h"
 #include "demo/sculptureScene.h"
 #include "demo/sculptureStage.h"
+#include "demo/stageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +76,13 @@ TEST(SculptureScene, TheSculpturesStageIsFollowedVertexByVertex)
     const cSculptureScene& s = sculptureScene();
     auto* mesh = static_cast<cGeometryNode*>(s.sculpture->findByName("sculpture"));
     ASSERT_NE(mesh, nullptr);
-    ASSERT_TRUE(mesh->getStagePositions());
+    // The model the show's table gives the module the sculpture is drawn with.
+    const cVertexStage* stage = vertexStageTable().find(s.sculpture->getMaterial().getShaderState().vertexModules());
+    ASSERT_TRUE(stage && stage->model);
+    const cStagePositions& model = stage->model;
     const cShaderVariables& vars = s.sculpture->getMaterial().getShaderState().vertexVars();
     cStagePlacement placement;
-    mesh->getStagePositions()(*mesh, vars, placement);
+    model(*mesh, vars, placement);
     EXPECT_LT(placement.slack, 0.0f);
 
     world.at(39000);
@@ -86,7 +90,7 @@ TEST(SculptureScene, TheSculpturesStageIsFollowedVertexByVertex)
         updateSculptureScene();
         world.advance(33);
     }
-    mesh->getStagePositions()(*mesh, vars, placement);
+    model(*mesh, vars, placement);
     const cVec3Array& rest = mesh->getPositions();
     ASSERT_EQ(placement.positions.size(), rest.size());
     EXPECT_GT(placement.slack, 0.0f);
@@ -112,10 +116,10 @@ TEST(SculptureScene, TheSculpturesStageIsFollowedVertexByVertex)
     cGeometryNode& bare = *world.graph.createGeometryNode();  // no normals: no stage to follow
     world.graph.getRoot()->addChild(&bare);
     bare.getPositions() = rest;
-    mesh->getStagePositions()(bare, vars, placement);
+    model(bare, vars, placement);
     EXPECT_LT(placement.slack, 0.0f);
     bare.getVec3Attributes()["normals"] = normals;
     bare.getVec3Attributes()["normals"][7] = cVec3f(0, 0, 0);  // one without a direction
-    mesh->getStagePositions()(bare, vars, placement);
+    model(bare, vars, placement);
     EXPECT_LT(placement.slack, 0.0f);
 }

@@ -2,7 +2,8 @@
 // the kept triangles is the picture of all of them, to the byte.
 #include "render/cOglRenderer.h"
 #include "scene/cGeometryNode.h"
-#include "scene/pixelCoverage.h"
+#include "render/pixelCoverage.h"
+#include "render/vertexStages.h"
 #include "tests/support/glTestContext.h"
 #include "tests/support/testSupport.h"
 
@@ -122,7 +123,7 @@ TEST(PixelCoverageOnScreen, TheKeptTrianglesDrawEveryPixelOfTheWholeMesh)
     std::vector<unsigned char> colours;
     const int32_t count = 30000;
     scatter(mesh, colours, count);
-    mesh.buildCullingChunks(64);
+    mesh.buildCullingChunks(64, cCullingReach::still());
     std::vector<uint32_t> all;
     for (const cTriangle& t : mesh.getTriangles()) {
         all.insert(all.end(), t.begin(), t.end());
@@ -157,10 +158,7 @@ TEST(PixelCoverageOnScreen, TheKeptTrianglesDrawEveryPixelOfTheWholeMesh)
         grid.y = viewport[1];
         grid.width = viewport[2];
         grid.height = viewport[3];
-        uint32_t lowest = 0;
-        uint32_t highest = 0;
-        const std::vector<uint32_t> kept =
-            coverage.coveringIndices(mesh, {{0, static_cast<uint32_t>(count)}}, grid, lowest, highest);
+        const std::vector<uint32_t> kept = coverage.coveringIndices(mesh, {{0, static_cast<uint32_t>(count)}}, grid);
 
         const std::vector<unsigned char> whole = drawAndRead(all, viewport);
         const std::vector<unsigned char> left = drawAndRead(kept, viewport);
@@ -201,8 +199,11 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
         tintAndShade(*mesh, colours, "tint_v", "tint_f");
         graph.getRoot()->addChild(mesh);
     }
-    meshes[0]->buildCullingChunks(64);
+    meshes[0]->buildCullingChunks(64, cCullingReach::still());
     ASSERT_FALSE(meshes[0]->getCullingChunks().empty());
+    cVertexStageTable stages;
+    stages.still("tint_v");
+    renderer.setVertexStages(&stages);
     renderer.prepareSceneGraph(graph);
     renderer.prepareScene(graph);
 
@@ -287,8 +288,10 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
     float slack = 1e-3f;
     int32_t extra = 0;
     // The model takes the phase from the values of the material being drawn, as the stage does.
-    meshes[0]->setStagePositions([&](const cGeometryNode& mesh, const cShaderVariables& vertexVars,
-                                     cStagePlacement& placement) {
+    cVertexStageTable stages;
+    renderer.setVertexStages(&stages);
+    stages.modelled("wave_v", [&](const cGeometryNode& mesh, const cShaderVariables& vertexVars,
+                                  cStagePlacement& placement) {
         placement.positions = mesh.getPositions();
         placement.positions.resize(static_cast<size_t>(static_cast<int64_t>(placement.positions.size()) + extra));
         placement.reach = 0.0f;
@@ -302,7 +305,9 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
     renderer.prepareSceneGraph(graph);
     renderer.prepareScene(graph);
 
+    // Both meshes run the modelled module: the second is drawn with the culling switched off.
     const auto frame = [&](int32_t shown, cRenderProfile* profile) {
+        renderer.setCulling(shown == 0);
         meshes[shown]->setVisible(true);
         meshes[1 - shown]->setVisible(false);
         meshes[shown]->getMaterial().getShaderState().vertexVars().floats["phase"] = cAnimatableFloat(phase);

@@ -11,6 +11,7 @@
 // put it, drawn as filled triangles without multisampling.
 #pragma once
 
+#include "render/vertexStages.h"
 #include "scene/cGeometryNode.h"
 #include "scene/triangleChunks.h"
 
@@ -36,18 +37,16 @@ public:
     //! The indices (three per triangle, in the mesh's order) of the triangles in ranges that may
     //! cover a pixel centre of the grid's viewport. A triangle is kept whenever that cannot be
     //! told: a vertex behind or near the eye, far outside the view, or not a finite number.
-    //! lowest and highest receive the smallest and largest index kept (0 and 0 when none is).
     //! The mesh's culling chunks give the reach of its positions; without them everything is
     //! kept.
     const std::vector<uint32_t>& coveringIndices(const cGeometryNode& mesh,
                                                  const std::vector<cTriangleRange>& ranges,
-                                                 const cPixelGrid& grid, uint32_t& lowest, uint32_t& highest);
+                                                 const cPixelGrid& grid);
     //! The same for a mesh whose vertex stage moves its vertices, from where the stage puts
     //! them (and the mesh's position aliases). Everything is kept when the placement does not
     //! have one position per vertex or its slack or reach is negative or not a number.
     const std::vector<uint32_t>& coveringIndices(const cGeometryNode& mesh, const cStagePlacement& placement,
-                                                 const std::vector<cTriangleRange>& ranges, const cPixelGrid& grid,
-                                                 uint32_t& lowest, uint32_t& highest);
+                                                 const std::vector<cTriangleRange>& ranges, const cPixelGrid& grid);
 
 private:
     // positions: vertexCount of them; reach: the largest magnitude of any of their coordinates
@@ -55,8 +54,14 @@ private:
     // aliases: vertexCount of them, or null.
     const std::vector<uint32_t>& covering(const cGeometryNode& mesh, const cVec3f* positions,
                                           const uint32_t* aliases, size_t vertexCount, double reach, double slack,
-                                          const std::vector<cTriangleRange>& ranges, const cPixelGrid& grid,
-                                          uint32_t& lowest, uint32_t& highest);
+                                          const std::vector<cTriangleRange>& ranges, const cPixelGrid& grid);
+    // The steps of covering: the grid and the error bounds for positions of that reach and
+    // slack (false when nothing can be told); a fresh stamp for vertexCount vertices; the kept
+    // triangles of one range written from out on, returning the end.
+    bool setGrid(const cPixelGrid& grid, double reach, double slack);
+    void newStamp(size_t vertexCount);
+    uint32_t* keepRange(const std::vector<cTriangle>& triangles, const cTriangleRange& range, bool judged,
+                        uint32_t* out);
 
     // Where a projected vertex surely lies: the gap between pixel centres along x and along y
     // (a value no other gap has when that cannot be told).
@@ -67,6 +72,13 @@ private:
     };
 
     void project(const cVec3f& position, cScreenVertex& v) const;
+    // A vertex of the draw at hand, projected once per call.
+    const cScreenVertex& place(uint32_t index);
+
+    // The draw at hand: its positions, aliases (or null) and vertex count.
+    const cVec3f* mPositions = nullptr;
+    const uint32_t* mAliases = nullptr;
+    size_t mVertexCount = 0;
 
     std::vector<cScreenVertex> mVertices;
     uint32_t mStamp = 0;

@@ -1,7 +1,7 @@
 // Triangles kept for a draw by whether they may cover a pixel centre.
 #include "math/cMatrix4f.h"
 #include "scene/cGeometryNode.h"
-#include "scene/pixelCoverage.h"
+#include "render/pixelCoverage.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,7 @@ std::vector<uint32_t> kept(cPixelCoverage& coverage, cGeometryNode& mesh, const 
     if (ranges.empty()) {
         ranges = {{0, static_cast<uint32_t>(mesh.getTriangles().size())}};
     }
-    uint32_t lowest = 0;
-    uint32_t highest = 0;
-    const std::vector<uint32_t>& indices = coverage.coveringIndices(mesh, ranges, g, lowest, highest);
+    const std::vector<uint32_t>& indices = coverage.coveringIndices(mesh, ranges, g);
     std::vector<uint32_t> triangles;
     for (size_t k = 0; k + 2 < indices.size(); k += 3) {
         triangles.push_back(indices[k] / 3);  // every test triangle has its own three vertices
@@ -77,7 +75,7 @@ TEST(PixelCoverage, KeepsExactlyTheTrianglesWhoseBoxMayHoldAPixelCentre)
     addWindowTriangle(mesh, 11.4, 5.0, 11.6, 6.0);  // 5: the last column's centre 11.5
     addWindowTriangle(mesh, 12.6, 5.0, 20.0, 6.0);  // 6: right of the viewport
     addWindowTriangle(mesh, 1.0, 1.0, 40.0, 40.0);  // 7: larger than the viewport
-    mesh.buildCullingChunks(2);
+    mesh.buildCullingChunks(2, cCullingReach::still());
     cPixelCoverage coverage;
     EXPECT_EQ(kept(coverage, mesh, grid()), (std::vector<uint32_t>{2, 3, 5, 7}));
     // The same coverage object again, and only a range of the mesh: the order is the mesh's.
@@ -93,7 +91,7 @@ TEST(PixelCoverage, KeepsWhatCannotBeToldAndNeverAnInvalidIndex)
     addWindowTriangle(mesh, 4.6, 5.6, 4.9, 5.9);  // 2: the same with a vertex far outside
     mesh.getPositions()[6].x = 1000.0f;
     addWindowTriangle(mesh, 4.6, 5.6, 4.9, 5.9);  // 3: not a number
-    mesh.buildCullingChunks(4);
+    mesh.buildCullingChunks(4, cCullingReach::still());
     mesh.getPositions()[9].y = std::numeric_limits<float>::quiet_NaN();
     addWindowTriangle(mesh, 4.4, 5.4, 4.9, 5.9);  // 4: covers a centre but names no vertex
     mesh.getTriangles().back()[2] = 99;
@@ -112,22 +110,15 @@ TEST(PixelCoverage, KeepsWhatCannotBeToldAndNeverAnInvalidIndex)
     EXPECT_EQ(kept(coverage, mesh, empty), (std::vector<uint32_t>{0, 1, 2, 3}));
 }
 
-TEST(PixelCoverage, ReportsTheSpanOfTheKeptIndicesAndClampsRanges)
+TEST(PixelCoverage, ClampsRangesToTheMesh)
 {
     cGeometryNode mesh;
     addWindowTriangle(mesh, 0.0, 0.0, 1.0, 1.0);  // outside
     addWindowTriangle(mesh, 4.4, 5.4, 4.9, 5.9);  // covers
     addWindowTriangle(mesh, 0.0, 0.0, 1.0, 1.0);  // outside
-    mesh.buildCullingChunks(3);
+    mesh.buildCullingChunks(3, cCullingReach::still());
     cPixelCoverage coverage;
-    uint32_t lowest = 7;
-    uint32_t highest = 7;
-    const std::vector<uint32_t>& indices =
-        coverage.coveringIndices(mesh, {{0, 1000}}, grid(), lowest, highest);
-    EXPECT_EQ(indices, (std::vector<uint32_t>{3, 4, 5}));
-    EXPECT_EQ(lowest, 3u);
-    EXPECT_EQ(highest, 5u);
-    coverage.coveringIndices(mesh, {{0, 1}, {2, 1}, {9, 4}}, grid(), lowest, highest);
-    EXPECT_EQ(lowest, 0u);
-    EXPECT_EQ(highest, 0u);
+    EXPECT_EQ(coverage.coveringIndices(mesh, {{0, 1000}}, grid()), (std::vector<uint32_t>{3, 4, 5}));
+    EXPECT_TRUE(coverage.coveringIndices(mesh, {{0, 1}, {2, 1}, {9, 4}}, grid()).empty());
+    EXPECT_EQ(coverage.coveringIndices(mesh, {{1, 1}, {2, UINT32_MAX}}, grid()), (std::vector<uint32_t>{3, 4, 5}));
 }

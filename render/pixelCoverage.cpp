@@ -1,5 +1,5 @@
 // Triangles that may cover a pixel centre: the CPU's projection with its error bound.
-#include "scene/pixelCoverage.h"
+#include "render/pixelCoverage.h"
 
 #include <algorithm>
 #include <climits>
@@ -119,18 +119,16 @@ void cPixelCoverage::project(const cVec3f& p, cScreenVertex& v) const
 
 const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode& mesh,
                                                               const std::vector<cTriangleRange>& ranges,
-                                                              const cPixelGrid& grid, uint32_t& lowest,
-                                                              uint32_t& highest)
+                                                              const cPixelGrid& grid)
 {
     return covering(mesh, mesh.getPositions().data(), nullptr, mesh.getPositions().size(),
-                    positionReach(mesh.getCullingChunks()), 0.0, ranges, grid, lowest, highest);
+                    positionReach(mesh.getCullingChunks()), 0.0, ranges, grid);
 }
 
 const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode& mesh,
                                                               const cStagePlacement& placement,
                                                               const std::vector<cTriangleRange>& ranges,
-                                                              const cPixelGrid& grid, uint32_t& lowest,
-                                                              uint32_t& highest)
+                                                              const cPixelGrid& grid)
 {
     const size_t vertexCount = mesh.getPositions().size();
     const double slack = placement.slack;
@@ -138,24 +136,15 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
     if (placement.positions.size() != vertexCount || !(slack >= 0.0) || !(placement.reach >= 0.0) ||
         !std::isfinite(reach)) {
         // Nothing can be told: every valid triangle of the mesh is kept.
-        return covering(mesh, mesh.getPositions().data(), nullptr, vertexCount, HUGE_VAL, 0.0, ranges, grid, lowest,
-                        highest);
+        return covering(mesh, mesh.getPositions().data(), nullptr, vertexCount, HUGE_VAL, 0.0, ranges, grid);
     }
     const std::vector<uint32_t>& aliases = mesh.getPositionAliases();
     return covering(mesh, placement.positions.data(), aliases.size() == vertexCount ? aliases.data() : nullptr,
-                    vertexCount, reach, slack, ranges, grid, lowest, highest);
+                    vertexCount, reach, slack, ranges, grid);
 }
 
-const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh, const cVec3f* positions,
-                                                       const uint32_t* aliases, size_t vertexCount, double reach,
-                                                       double slack, const std::vector<cTriangleRange>& ranges,
-                                                       const cPixelGrid& grid, uint32_t& lowest, uint32_t& highest)
+bool cPixelCoverage::setGrid(const cPixelGrid& grid, double reach, double slack)
 {
-    mIndices.clear();
-    lowest = UINT32_MAX;
-    highest = 0;
-    const std::vector<cTriangle>& triangles = mesh.getTriangles();
-
     // The bound of the vertex stage's rounding for every position: |P| (|MV| r); and of where
     // the stage may put a vertex apart from the given position: |P| (|MV| s).
     const double magnitudes[4] = {reach, reach, reach, 1.0};
@@ -180,10 +169,13 @@ const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh,
     mGridY = grid.y;
     mGridWidth = grid.width;
     mGridHeight = grid.height;
-    // Without a bound or a viewport nothing can be told: every triangle is kept.
-    const bool judged = std::isfinite(mErrorX) && std::isfinite(mErrorY) && std::isfinite(mErrorW) &&
-                        grid.width > 0 && grid.height > 0;
+    // Without a bound or a viewport nothing can be told.
+    return std::isfinite(mErrorX) && std::isfinite(mErrorY) && std::isfinite(mErrorW) && grid.width > 0 &&
+           grid.height > 0;
+}
 
+void cPixelCoverage::newStamp(size_t vertexCount)
+{
     if (mVertices.size() < vertexCount) {
         mVertices.resize(vertexCount);
     }
@@ -193,6 +185,58 @@ const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh,
         }
         mStamp = 1;
     }
+}
+
+inline __attribute__((always_inline)) const cPixelCoverage::cScreenVertex& cPixelCoverage::place(uint32_t index)
+{
+    if (mAliases && mAliases[index] < index) {
+        index = mAliases[index];  // placed at the same spot as this earlier vertex
+    }
+    cScreenVertex& v = mVertices[index];
+    if (v.stamp != mStamp) {
+        project(mPositions[index], v);
+    }
+    return v;
+}
+
+uint32_t* cPixelCoverage::keepRange(const std::vector<cTriangle>& triangles, const cTriangleRange& range,
+                                    bool judged, uint32_t* out)
+{
+    const size_t end = std::min<size_t>(triangles.size(), size_t{range.first} + range.count);
+    for (size_t k = range.first; k < end; ++k) {
+        const cTriangle& t = triangles[k];
+        if (t[0] >= mVertexCount || t[1] >= mVertexCount || t[2] >= mVertexCount) {
+            continue;  // never handed to the driver
+        }
+        if (judged) {
+            const cScreenVertex& a = place(t[0]);
+            const cScreenVertex& b = place(t[1]);
+            const cScreenVertex& c = place(t[2]);
+            const bool oneColumn = a.column == b.column && b.column == c.column && a.column != kNoGap;
+            const bool oneRow = a.row == b.row && b.row == c.row && a.row != kNoGap;
+            if (oneColumn || oneRow) {
+                continue;
+            }
+        }
+        out[0] = t[0];
+        out[1] = t[1];
+        out[2] = t[2];
+        out += 3;
+    }
+    return out;
+}
+
+const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh, const cVec3f* positions,
+                                                       const uint32_t* aliases, size_t vertexCount, double reach,
+                                                       double slack, const std::vector<cTriangleRange>& ranges,
+                                                       const cPixelGrid& grid)
+{
+    const std::vector<cTriangle>& triangles = mesh.getTriangles();
+    const bool judged = setGrid(grid, reach, slack);
+    newStamp(vertexCount);
+    mPositions = positions;
+    mAliases = aliases;
+    mVertexCount = vertexCount;
 
     size_t wanted = 0;
     for (const cTriangleRange& r : ranges) {
@@ -200,46 +244,12 @@ const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh,
     }
     mIndices.resize(wanted * 3);
     uint32_t* out = mIndices.data();
-    cScreenVertex* vertices = mVertices.data();
-    const auto place = [&](uint32_t index) -> const cScreenVertex& {
-        if (aliases && aliases[index] < index) {
-            index = aliases[index];  // placed at the same spot as this earlier vertex
-        }
-        cScreenVertex& v = vertices[index];
-        if (v.stamp != mStamp) {
-            project(positions[index], v);
-        }
-        return v;
-    };
     for (const cTriangleRange& r : ranges) {
-        const size_t end = std::min<size_t>(triangles.size(), size_t{r.first} + r.count);
-        for (size_t k = r.first; k < end; ++k) {
-            const cTriangle& t = triangles[k];
-            if (t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount) {
-                continue;  // never handed to the driver
-            }
-            if (judged) {
-                const cScreenVertex& a = place(t[0]);
-                const cScreenVertex& b = place(t[1]);
-                const cScreenVertex& c = place(t[2]);
-                const bool oneColumn = a.column == b.column && b.column == c.column && a.column != kNoGap;
-                const bool oneRow = a.row == b.row && b.row == c.row && a.row != kNoGap;
-                if (oneColumn || oneRow) {
-                    continue;
-                }
-            }
-            out[0] = t[0];
-            out[1] = t[1];
-            out[2] = t[2];
-            out += 3;
-            lowest = std::min({lowest, t[0], t[1], t[2]});
-            highest = std::max({highest, t[0], t[1], t[2]});
-        }
+        out = keepRange(triangles, r, judged, out);
     }
     mIndices.resize(static_cast<size_t>(out - mIndices.data()));
-    if (mIndices.empty()) {
-        lowest = 0;
-    }
+    mPositions = nullptr;
+    mAliases = nullptr;
     return mIndices;
 }
 

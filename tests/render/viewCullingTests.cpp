@@ -1,7 +1,7 @@
 // Runs of triangles with bounding spheres, the view volume and the ranges left to draw.
 #include "math/cMatrix4f.h"
+#include "render/viewCulling.h"
 #include "scene/cGeometryNode.h"
-#include "scene/triangleChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -177,20 +177,26 @@ TEST(TriangleChunks, VisibleRangesKeepWhatIsAskedOutsideTheExcludedRunsInOrder)
     EXPECT_EQ(pairs(visibleTriangleRanges(chunks, nullptr, 10, v)), (P{{0, 4}, {8, 2}}));
 }
 
-TEST(TriangleChunks, AReachGrowsTheSpheresAndMarksTheMeshAsMoving)
+TEST(TriangleChunks, AReachGrowsTheSpheresAndIsWhatTheMeshDeclares)
 {
     cGeometryNode still;
     strip(still, 4);
-    EXPECT_FALSE(still.hasStillVertices());  // no runs yet: nothing may be left out
-    still.buildCullingChunks(2);
+    // No runs yet: the mesh has declared nothing, so no module's moves fit within its reach.
+    EXPECT_FALSE(still.getCullingReach().isStill());
+    EXPECT_EQ(still.getCullingReach().reach(), HUGE_VALF);
+    still.buildCullingChunks(2, cCullingReach::still());
     ASSERT_EQ(still.getCullingChunks().size(), 4u);
-    EXPECT_TRUE(still.hasStillVertices());
+    EXPECT_TRUE(still.getCullingReach().isStill());
 
     cGeometryNode lifted;
     strip(lifted, 4);
-    lifted.buildCullingChunks(2, 0.8f);
+    lifted.buildCullingChunks(2, cCullingReach::within(0.8f));
     ASSERT_EQ(lifted.getCullingChunks().size(), 4u);
-    EXPECT_FALSE(lifted.hasStillVertices());
+    EXPECT_FALSE(lifted.getCullingReach().isStill());
+    EXPECT_EQ(lifted.getCullingReach().reach(), 0.8f);
+    // A reach that is not a number bounds nothing.
+    EXPECT_EQ(cCullingReach::within(std::nanf("")).reach(), HUGE_VALF);
+    EXPECT_EQ(cCullingReach::within(-1.0f).reach(), HUGE_VALF);
     for (size_t k = 0; k < 4; ++k) {
         EXPECT_FLOAT_EQ(lifted.getCullingChunks()[k].radius, still.getCullingChunks()[k].radius + 0.8f);
     }

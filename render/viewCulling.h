@@ -1,0 +1,37 @@
+// The view volume a draw is tested against: a run of a mesh's triangles that lies wholly outside
+// it is left out of the draw. Every triangle of such a run would be clipped away entirely, so the
+// picture is the same to the pixel; only the vertex and set-up work for it is saved.
+#pragma once
+
+#include "scene/cSpatialNode.h"
+#include "scene/triangleChunks.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qvr {
+
+//! The six planes of a view volume in the space of the matrix it was taken from.
+class cViewVolume {
+public:
+    //! From a column-major clip matrix (projection * modelview): a point p of the mesh is inside
+    //! when -w <= x, y, z <= w for (x, y, z, w) = clip * (p, 1).
+    static cViewVolume fromClipMatrix(const float clip[16]);
+    //! Whether the sphere lies wholly on the outer side of one of the planes. Leaning to "no":
+    //! a sphere touching a plane, or a volume that cannot be told (a degenerate matrix), counts
+    //! as inside.
+    bool excludes(const cVec3f& centre, float radius) const;
+
+private:
+    std::array<std::array<double, 4>, 6> mPlanes{};
+    bool mValid = false;
+};
+
+//! The triangles to draw: the given ranges (all triangles when ranges is null) without the
+//! chunks the volume excludes; adjacent survivors are merged, order is kept.
+std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChunk>& chunks,
+                                                  const std::vector<cTriangleRange>* ranges,
+                                                  uint32_t triangleCount, const cViewVolume& volume);
+
+} // namespace qvr

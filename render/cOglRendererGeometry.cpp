@@ -356,7 +356,14 @@ void cOglRenderer::warnOfUnculledDraw(const cGeometryNode& node, const cVertexSt
         return;
     }
     const std::string module = modules.empty() ? std::string("the fixed-function stage") : modules.back();
-    if (stage) {
+    const cProgramRecord* record = programRecord(mCurrentMaterial->getShaderState().getProgramId());
+    if (!mVertexStages) {
+        std::fprintf(stderr, "cOglRenderer: mesh \"%s\" asks for culling, but the renderer has no table of vertex "
+                             "stages; it is drawn whole\n", node.getName().c_str());
+    } else if (!modules.empty() && (!record || !record->linked)) {
+        std::fprintf(stderr, "cOglRenderer: mesh \"%s\" is drawn by %s, whose program failed; it is drawn whole\n",
+                     node.getName().c_str(), module.c_str());
+    } else if (stage) {
         std::fprintf(stderr, "cOglRenderer: mesh \"%s\" declares vertices moved by at most %g, but %s may move them "
                              "further; it is drawn whole\n", node.getName().c_str(),
                      static_cast<double>(node.getCullingReach().reach()), module.c_str());

@@ -2,6 +2,7 @@
 // frame captures the same twice, and the benchmark's report. Short ranges only.
 #include "resources/cPngLoader.h"
 #include "tests/support/childProcess.h"
+#include "tests/support/lookCheck.h"
 #include "tests/support/testSupport.h"
 #include "tests/support/xSession.h"
 
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include <signal.h>
@@ -235,4 +238,81 @@ TEST(Look, EveryGuardedMomentLooksAsItsReference)
     const std::string out = qvr::test::shell(command);
     std::printf("%s\n", out.c_str());
     EXPECT_EQ(out.substr(out.rfind('\n') + 1), "status 0") << out;
+}
+
+// The look check's moments captured with the culling on and with QVR_CULLING=off: the same frame
+// to the byte, every pixel of the full 800 x 600.
+TEST(Look, TheGuardedMomentsAreTheSameToTheByteWithoutCulling)
+{
+    std::string error;
+    const std::vector<qvr::test::cLookMoment> moments =
+        qvr::test::readLookMoments(std::string(QVR_TEST_SOURCE_DIR) + "/look/moments.txt", error);
+    ASSERT_EQ(moments.size(), 16u) << error;
+    cScratchDir scratch;
+    const auto frame = [&](int32_t ms, const char* culling) {
+        const std::string path = scratch.file(std::to_string(ms) + "-" + culling + ".png");
+        qvr::test::cChildProcess tool({QVR_CAPTURE_BIN, "", {{"QVR_CULLING", culling}}, true, scratch.file("out"),
+                                       scratch.file("err"),
+                                       {"--run-dir", QVR_RUN_DIR, "--at", std::to_string(ms), "-o", path}});
+        EXPECT_EQ(tool.wait(std::chrono::seconds(120)), 0) << qvr::test::readFile(scratch.file("err"));
+        return qvr::test::readRgbPng(path);
+    };
+    size_t identical = 0;
+    for (const qvr::test::cLookMoment& moment : moments) {
+        const qvr::test::cRgbImage on = frame(moment.ms, "on");
+        const qvr::test::cRgbImage off = frame(moment.ms, "off");
+        ASSERT_EQ(on.width, 800);
+        ASSERT_EQ(on.height, 600);
+        size_t differing = 0;
+        for (size_t i = 0; i < on.rgb.size() && on.rgb.size() == off.rgb.size(); ++i) {
+            differing += on.rgb[i] != off.rgb[i];
+        }
+        const bool same = on.rgb == off.rgb;
+        identical += same;
+        std::printf("%7d ms  %-38s %s\n", moment.ms, moment.what.c_str(),
+                    same ? "identical" : ("DIFFERENT: " + std::to_string(differing) + " bytes").c_str());
+        std::fflush(stdout);  // before the next child inherits the buffer
+        EXPECT_TRUE(same) << moment.ms << " ms: " << differing << " bytes differ";
+    }
+    std::printf("%zu of %zu moments identical with the culling on and off\n", identical, moments.size());
+}
+
+// QVR_CULLING=off reaches the renderer of a program: the profile's heaviest nodes hand the driver
+// every triangle they ask for; with the culling on some of them hand it fewer.
+TEST(Capture, TheCullingSwitchReachesTheRenderer)
+{
+    cScratchDir scratch;
+    const auto leftOut = [&](const char* culling) {
+        qvr::test::cChildProcess tool({QVR_CAPTURE_BIN, "", {{"QVR_CULLING", culling}}, true, scratch.file("out"),
+                                       scratch.file("err"),
+                                       {"--run-dir", QVR_RUN_DIR, "--benchmark", "--profile", "--from", "38000",
+                                        "--to", "38100"}});
+        EXPECT_EQ(tool.wait(std::chrono::seconds(120)), 0) << qvr::test::readFile(scratch.file("err"));
+        // Rows under "heaviest nodes": label, ms, vertices, triangles, drawn, fragments.
+        std::istringstream report(qvr::test::readFile(scratch.file("out")));
+        std::string line;
+        int32_t rows = 0;
+        int32_t fewer = 0;
+        bool inTable = false;
+        while (std::getline(report, line)) {
+            if (line.find("heaviest nodes") != std::string::npos) {
+                inTable = true;
+                continue;
+            }
+            std::istringstream fields(line);
+            std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+            if (!inTable || words.size() < 7 || words[words.size() - 5].find('.') == std::string::npos) {
+                inTable = inTable && !line.empty();
+                continue;
+            }
+            const long long triangles = std::atoll(words[words.size() - 3].c_str());
+            const long long drawn = std::atoll(words[words.size() - 2].c_str());
+            ++rows;
+            fewer += drawn >= 0 && drawn < triangles;
+        }
+        EXPECT_GT(rows, 5) << culling;
+        return fewer;
+    };
+    EXPECT_EQ(leftOut("off"), 0);
+    EXPECT_GT(leftOut("on"), 0);
 }

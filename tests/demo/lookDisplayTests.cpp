@@ -220,3 +220,118 @@ TEST(Look, EverySceneIsDrawnInItsOwnColoursWithBloomMirrorAndLetters)
         }
     }
 }
+
+namespace {
+
+// What a frame wrote: the screen, then the glow pass's and the mirror's targets.
+cPixels everyTarget(cLookWorld& world)
+{
+    cPixels pixels = world.redraw();
+    for (const cRenderPass* pass : {&demo::glowPass(), &demo::reflectionPass()}) {
+        const cRenderTargetRecord* target = world.renderer.renderTargetRecord(pass->target.id);
+        if (!target) {
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, target->colorTexture);
+        GLint width = 0;
+        GLint height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        cPixels texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        pixels.insert(pixels.end(), texels.begin(), texels.end());
+    }
+    return pixels;
+}
+
+// Triangles the drawn nodes asked for and handed to the driver in one frame: in all, and for
+// the nodes whose profile label holds node (none when null).
+struct cTriangleCounts {
+    int64_t asked = 0;
+    int64_t drawn = 0;
+    int64_t nodeAsked = 0;
+    int64_t nodeDrawn = 0;
+};
+
+cTriangleCounts countTriangles(cLookWorld& world, const char* node)
+{
+    cRenderProfile profile;
+    world.renderer.setProfile(&profile);
+    world.redraw();
+    world.renderer.setProfile(nullptr);
+    cTriangleCounts counts;
+    for (const cProfileSample& sample : profile.samples()) {
+        if (sample.isNode && sample.drawn >= 0) {
+            counts.asked += sample.triangles;
+            counts.drawn += sample.drawn;
+            if (node && sample.label.find(node) != std::string::npos) {
+                counts.nodeAsked += sample.triangles;
+                counts.nodeDrawn += sample.drawn;
+            }
+        }
+    }
+    return counts;
+}
+
+} // namespace
+
+// The same frames drawn with the culling on and off: every byte of the screen and of the glow
+// and mirror targets. Among them the end of the snake's and the sculpture's scenes, where their
+// real stages move vertices furthest and the stage models' slack matters most. (The extrusion's
+// rain moves with every draw, so a frame of it cannot be drawn twice alike: the capture tool's
+// runs with the culling on and off compare those.)
+TEST(Look, EveryFrameIsTheSameToTheByteWithAndWithoutCulling)
+{
+    cLookWorld world;
+    ASSERT_TRUE(world.ready) << world.gl.error();
+    struct cMoment {
+        int32_t ms;
+        const char* what;
+        const char* modelled;  // the profile label of a mesh drawn from a stage model
+    };
+    const cMoment moments[] = {{3000, "the title over the glide", nullptr},
+                               {25000, "the snake", "[snake_f]"},
+                               {38000, "the snake, late", "[snake_f]"},
+                               {38900, "the snake, last frames", "[snake_f]"},
+                               {50000, "the sculpture", "/ sculpture"},
+                               {54000, "the sculpture, late", "/ sculpture"},
+                               {95000, "the ice tree", nullptr},
+                               {115000, "the corridor", nullptr},
+                               {125000, "the letters", nullptr},
+                               {172000, "the title city", nullptr}};
+    for (const cMoment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        world.runTo(moment.ms);
+        world.renderer.setCulling(true);
+        const cPixels on = everyTarget(world);
+        const cTriangleCounts culled = countTriangles(world, moment.modelled);
+        world.renderer.setCulling(false);
+        const cPixels off = everyTarget(world);
+        const cTriangleCounts whole = countTriangles(world, moment.modelled);
+        world.renderer.setCulling(true);
+        ASSERT_EQ(on.size(), off.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < on.size(); ++i) {
+            differing += on[i] != off[i];
+        }
+        std::printf("%6d ms %-26s %s; triangles drawn with the culling %lld of %lld", moment.ms, moment.what,
+                    differing == 0 ? "identical" : "DIFFERENT", static_cast<long long>(culled.drawn),
+                    static_cast<long long>(culled.asked));
+        if (moment.modelled) {
+            std::printf(" (%s %lld of %lld)", moment.modelled, static_cast<long long>(culled.nodeDrawn),
+                        static_cast<long long>(culled.nodeAsked));
+        }
+        std::printf("\n");
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(on.size(), 800u * 600u * 3u + 128u * 128u * 4u) << "the glow target was read";
+        // Not a vacuous comparison: the culling left triangles out (the modelled mesh's too), and
+        // off it left none.
+        EXPECT_LT(culled.drawn, culled.asked);
+        EXPECT_EQ(whole.drawn, whole.asked);
+        if (moment.modelled) {
+            EXPECT_GT(culled.nodeAsked, 0);
+            EXPECT_LT(culled.nodeDrawn, culled.nodeAsked);
+        }
+    }
+}

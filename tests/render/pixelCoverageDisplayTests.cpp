@@ -354,3 +354,95 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAMovingMeshFromItsStageModelAsTheWho
         }
     }
 }
+
+// What a draw may leave out is the table's to say, from the vertex module bound for it: the same
+// still mesh drawn by a still module, by one the table does not know, by one that lifts its
+// vertices further than the mesh declared or within it, and by a listed module that does not
+// compile. Every picture is the whole mesh's; only the first leaves out slivers, and the two the
+// table does not vouch for are named on standard error.
+TEST(PixelCoverageOnScreen, TheTableOfVertexModulesDecidesWhatADrawLeavesOut)
+{
+    cScratchDir dir{true};
+    cGlTestContext context;
+    ASSERT_TRUE(context.ok()) << context.error();
+    const std::string tint = "attribute vec4 tint;\nvarying vec4 vTint;\n";
+    writeFile("tint_v.glsl", tint + "void main() { vTint = tint; gl_Position = ftransform(); }\n");
+    writeFile("other_v.glsl", tint + "void main() { vTint = tint; gl_Position = ftransform(); }\n");
+    writeFile("lift_v.glsl", tint + "void main() {\n  vec4 p = gl_Vertex;\n  p.y += 0.5 * sin(p.x);\n"
+                                    "  vTint = tint;\n  gl_Position = gl_ModelViewProjectionMatrix * p;\n}\n");
+    writeFile("broken_v.glsl", tint + "void main() { vTint = tint; gl_Position = ftransform() }\n");
+    writeFile("tint_f.glsl", "varying vec4 vTint;\nvoid main() { gl_FragColor = vTint; }\n");
+    struct cCase {
+        const char* module;
+        cCullingReach declared;
+        bool leavesOut;
+        const char* warning;
+    };
+    const cCase cases[] = {{"tint_v", cCullingReach::still(), true, nullptr},
+                           {"other_v", cCullingReach::still(), false, "not in the table"},
+                           {"lift_v", cCullingReach::still(), false, "may move them further"},
+                           {"lift_v", cCullingReach::within(0.5f), false, nullptr},
+                           {"broken_v", cCullingReach::still(), false, "whose program failed"}};
+    cScenegraph graph;
+    cOglRenderer renderer;
+    cVertexStageTable stages;
+    stages.still("tint_v").lifting("lift_v", 0.5f).still("broken_v");
+    renderer.setVertexStages(&stages);
+    std::vector<cGeometryNode*> meshes;
+    for (const cCase& c : cases) {
+        cGeometryNode* mesh = graph.createGeometryNode();
+        std::vector<unsigned char> colours;
+        scatter(*mesh, colours, 20000, 1.0f);
+        tintAndShade(*mesh, colours, c.module, "tint_f");
+        mesh->buildCullingChunks(64, c.declared);
+        mesh->getName() = std::string("case ") + std::to_string(meshes.size());
+        graph.getRoot()->addChild(mesh);
+        meshes.push_back(mesh);
+    }
+    testing::internal::CaptureStdout();  // the broken module's "vert prog fail"
+    renderer.prepareSceneGraph(graph);
+    renderer.prepareScene(graph);
+    testing::internal::GetCapturedStdout();
+
+    const auto frame = [&](size_t shown, bool culling, cRenderProfile* profile) {
+        for (size_t k = 0; k < meshes.size(); ++k) {
+            meshes[k]->setVisible(k == shown);
+        }
+        renderer.setCulling(culling);
+        renderer.setProfile(profile);
+        std::vector<unsigned char> pixels = drawInBothViews(renderer, graph);
+        renderer.setProfile(nullptr);
+        return pixels;
+    };
+    for (size_t k = 0; k < meshes.size(); ++k) {
+        SCOPED_TRACE(meshes[k]->getName() + ", " + cases[k].module);
+        const std::vector<unsigned char> whole = frame(k, false, nullptr);
+        cRenderProfile profile;
+        testing::internal::CaptureStderr();
+        const std::vector<unsigned char> pixels = frame(k, true, &profile);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (cases[k].module != std::string("broken_v")) {
+            expectTheSamePicture(whole, pixels);
+        }
+        int64_t asked = 0;
+        int64_t drawn = 0;
+        for (const cProfileSample& sample : profile.samples()) {
+            if (sample.isNode) {
+                asked += sample.triangles;
+                drawn += sample.drawn;
+            }
+        }
+        EXPECT_EQ(asked, 2 * 20000);
+        if (cases[k].leavesOut) {
+            EXPECT_LT(drawn, asked * 3 / 4);
+        } else {
+            EXPECT_EQ(drawn, asked) << "no sliver may be left out";
+        }
+        if (cases[k].warning) {
+            EXPECT_NE(said.find("mesh \"" + meshes[k]->getName() + "\""), std::string::npos) << said;
+            EXPECT_NE(said.find(cases[k].warning), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.find("drawn whole"), std::string::npos) << said;
+        }
+    }
+}

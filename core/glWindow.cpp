@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifdef QVR_SANITIZE_BUILD
@@ -193,9 +194,7 @@ bool createGlWindow(int32_t width, int32_t height, const char* title, bool fulls
             return false;
         }
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    setGlContextAttributes(eGlApi::kDesktop);
     state.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                     height, flags);
     if (!state.window) {
@@ -270,13 +269,40 @@ void resizeGlScene(int32_t width, int32_t height)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void setGlContextAttributes(eGlApi api)
+{
+    if (api == eGlApi::kEs3) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
+bool isEsContext()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::strncmp(version, "OpenGL ES", 9) == 0;
+}
+
 void initGlState()
 {
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // GLEW takes an ES context's entry points from the same dispatch: the new ones need asking.
+    glewExperimental = GL_TRUE;
     // On an EGL context GLEW reports a missing GLX display although every entry point loaded.
     const GLenum result = glewInit();
+    if (isEsContext()) {
+        glClearDepthf(1.0f);
+    } else {
+        glClearDepth(1.0);
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    }
+    glEnable(GL_DEPTH_TEST);
     windowState().glewLoaded = (result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY) &&
                                glCreateProgram && glGenFramebuffers && glGenBuffers;
 }

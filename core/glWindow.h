@@ -7,6 +7,14 @@
 
 namespace qvr {
 
+//! The kind of GL context to make: the desktop compatibility context the show draws with, or
+//! OpenGL ES 3.0 (what a browser's WebGL 2 offers, and GLES-only drivers).
+enum class eGlApi { kDesktop, kEs3 };
+//! Asks SDL for a context of that kind (before the window is created).
+void setGlContextAttributes(eGlApi api);
+//! Whether the current context is an OpenGL ES one.
+bool isEsContext();
+
 //! Called once per idle pass between the clear and the swap; false ends the loop unswapped.
 using cRenderCallback = bool (*)();
 
@@ -23,7 +31,8 @@ void closeVideo();
 //! Stores the size, sets the viewport and a 45-degree projection (a height of 0 counts as 1 for
 //! both, but is stored as 0).
 void resizeGlScene(int32_t width, int32_t height);
-//! Depth clear value and test, perspective hint, then the extension loader.
+//! Depth clear value and test, perspective hint (not on ES, which has none), then the extension
+//! loader.
 void initGlState();
 void setRenderCallback(cRenderCallback callback);
 //! Clear, render callback, swap. False when the callback returned false.

@@ -7,15 +7,13 @@
 
 namespace qvr::test {
 
-cGlTestContext::cGlTestContext()
+cGlTestContext::cGlTestContext(eGlApi api)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         mError = SDL_GetError();
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    setGlContextAttributes(api);
     mWindow = SDL_CreateWindow("qvr test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800,
                                600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!mWindow) {

@@ -2,6 +2,8 @@
 // extension loader. Needs a display (the test command runs these tests under Xvfb).
 #pragma once
 
+#include "core/glWindow.h"
+
 #include <string>
 
 struct SDL_Window;
@@ -10,7 +12,8 @@ namespace qvr::test {
 
 class cGlTestContext {
 public:
-    cGlTestContext();
+    //! The desktop compatibility context unless asked for OpenGL ES 3.0.
+    explicit cGlTestContext(eGlApi api = eGlApi::kDesktop);
     ~cGlTestContext();
     cGlTestContext(const cGlTestContext&) = delete;
     cGlTestContext& operator=(const cGlTestContext&) = delete;

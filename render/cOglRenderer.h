@@ -5,6 +5,7 @@
 #include "render/cFont.h"
 #include "render/cRenderProfile.h"
 #include "render/cRenderer.h"
+#include "render/matrixStack.h"
 #include "render/pixelCoverage.h"
 #include "render/vertexStages.h"
 #include "render/viewCulling.h"
@@ -217,6 +218,16 @@ private:
     // Per mesh and viewport size: draws left to go without leaving out slivers.
     static constexpr int32_t kSliverSkips = 15;
     std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mSliverSkips;
+
+    // The matrices the vertex stage applies, kept by the renderer; the driver's stacks get the
+    // same operations. which: GL_PROJECTION or GL_MODELVIEW.
+    cMatrixStack mProjection;
+    cMatrixStack mModelview;
+    void pushMatrix(GLenum which);
+    void popMatrix(GLenum which);
+    void loadMatrix(GLenum which, const float m[16]);
+    void loadIdentity(GLenum which);
+    void multiplyNodeTransform(const cSpatialNode* node);
 
     cSystemWrapper& system();
     void drawOverlayItem(cOverlayItem& item);

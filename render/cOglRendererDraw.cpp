@@ -12,16 +12,6 @@ namespace qvr {
 
 namespace {
 
-// Model transform of a node: translate(world position) . world rotation . scale(world scale).
-void multiplyNodeTransform(const cSpatialNode* node)
-{
-    const cVec3f& p = node->getWorldPosition();
-    glTranslatef(p.x, p.y, p.z);
-    glMultMatrixf(node->getWorldRotationMatrix().value);
-    const cVec3f& s = node->getWorldScale();
-    glScalef(s.x, s.y, s.z);
-}
-
 // The material at index of a list; null when there is none.
 cMaterial* materialAt(cSpatialNode::cMaterialList* list, int32_t index)
 {
@@ -106,8 +96,63 @@ cRenderer& getRenderer()
 void cOglRenderer::clearFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    loadIdentity(GL_MODELVIEW);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void cOglRenderer::pushMatrix(GLenum which)
+{
+    (which == GL_PROJECTION ? mProjection : mModelview).push();
+    if (which == GL_PROJECTION) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    } else {
+        glPushMatrix();
+    }
+}
+
+void cOglRenderer::popMatrix(GLenum which)
+{
+    (which == GL_PROJECTION ? mProjection : mModelview).pop();
+    if (which == GL_PROJECTION) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    } else {
+        glPopMatrix();
+    }
+}
+
+// The driver's stacks get the same operations, not only their results: it derives the normal
+// matrix by a way that depends on how a matrix was made.
+void cOglRenderer::loadMatrix(GLenum which, const float m[16])
+{
+    (which == GL_PROJECTION ? mProjection : mModelview).load(m);
+    glMatrixMode(which);
+    glLoadMatrixf(m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void cOglRenderer::loadIdentity(GLenum which)
+{
+    (which == GL_PROJECTION ? mProjection : mModelview).loadIdentity();
+    glMatrixMode(which);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void cOglRenderer::multiplyNodeTransform(const cSpatialNode* node)
+{
+    // translate(world position) . world rotation . scale(world scale)
+    const cVec3f& p = node->getWorldPosition();
+    const cVec3f& s = node->getWorldScale();
+    mModelview.translate(p.x, p.y, p.z);
+    mModelview.multiply(node->getWorldRotationMatrix().value);
+    mModelview.scale(s.x, s.y, s.z);
+    glTranslatef(p.x, p.y, p.z);
+    glMultMatrixf(node->getWorldRotationMatrix().value);
+    glScalef(s.x, s.y, s.z);
 }
 
 void cOglRenderer::setClearColor(float red, float green, float blue, float alpha)
@@ -204,12 +249,11 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     keepDriverBuffersInProcess();
     const double profiled = mProfile ? beginProfiledView(*camera, pass) : 0.0;
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadMatrixf(camera->getProjection().value);
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadMatrixf(camera->getViewMatrix().value);
+    pushMatrix(GL_PROJECTION);
+    loadMatrix(GL_PROJECTION, camera->getProjection().value);
+    pushMatrix(GL_MODELVIEW);
+    loadMatrix(GL_MODELVIEW, camera->getViewMatrix().value);
 
     if (!pass) {
         drawViewNodes(nodes, materialIndices, nullptr, time);
@@ -221,11 +265,8 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
         drawViewNodes(nodes, materialIndices, pass, time);
     }
 
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popMatrix(GL_MODELVIEW);
+    popMatrix(GL_PROJECTION);
     glPopAttrib();
     if (mProfile) {
         profileEnd(profiled, "view " + mProfileView, false, 0, 0, false);
@@ -291,25 +332,25 @@ void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialInde
         return;
     }
     if (type == kNodeLink) {
-        glPushMatrix();
+        pushMatrix(GL_MODELVIEW);
         multiplyNodeTransform(node);
         drawLink(node, time, materialIndex, overrideMaterial);
-        glPopMatrix();
+        popMatrix(GL_MODELVIEW);
     } else if (type == kNodeGeometry) {
         auto* geometry = static_cast<cGeometryNode*>(node);
         cMaterial* material = materialAt(node->getEffectiveMaterials(), materialIndex);
         if (geometry->getPositions().empty() || !material) {
             return;
         }
-        glPushMatrix();
+        pushMatrix(GL_MODELVIEW);
         multiplyNodeTransform(node);
         applyMaterial(material, time);
         drawGeometry(geometry, time, node->getTriangleRanges());
-        glPopMatrix();
+        popMatrix(GL_MODELVIEW);
     } else if (type == kNodeTrack) {
-        glPushMatrix();
+        pushMatrix(GL_MODELVIEW);
         drawTrackEditor(static_cast<cTrackNode*>(node));
-        glPopMatrix();
+        popMatrix(GL_MODELVIEW);
     }
 }
 
@@ -399,23 +440,23 @@ void cOglRenderer::drawLink(cSpatialNode* link, float time, int32_t materialInde
 
 void cOglRenderer::begin2D()
 {
+    glMatrixMode(GL_MODELVIEW);
+    pushMatrix(GL_PROJECTION);
+    loadIdentity(GL_PROJECTION);
+    mProjection.ortho(0.0f, 800.0f, 0.0f, 600.0f, -1.0f, 1.0f);
     glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
     gluOrtho2D(0.0, 800.0, 0.0, 600.0);
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushMatrix(GL_MODELVIEW);
+    loadIdentity(GL_MODELVIEW);
     glDepthMask(GL_FALSE);
 }
 
 void cOglRenderer::end2D()
 {
     glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popMatrix(GL_MODELVIEW);
+    popMatrix(GL_PROJECTION);
     glDepthMask(GL_TRUE);
 }
 

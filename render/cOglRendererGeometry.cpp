@@ -124,11 +124,11 @@ bool culledByChunks(const cGeometryNode& node)
 
 // Where the vertices about to be drawn land: the matrices as the vertex stage sees them and the
 // viewport.
-cPixelGrid currentPixelGrid()
+cPixelGrid currentPixelGrid(const cMatrixStack& projection, const cMatrixStack& modelview)
 {
     cPixelGrid grid;
-    glGetFloatv(GL_PROJECTION_MATRIX, grid.projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, grid.modelview);
+    std::copy(projection.top().begin(), projection.top().end(), grid.projection);
+    std::copy(modelview.top().begin(), modelview.top().end(), grid.modelview);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     grid.x = viewport[0];
@@ -308,7 +308,7 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
         return drawMovedCoveringTriangles(node, *stage, ranges);
     }
     if (stage && culledByChunks(node) && stage->reach <= node.getCullingReach().reach()) {
-        const cPixelGrid grid = currentPixelGrid();
+        const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
         const std::vector<cTriangleRange> visible =
             visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
         if (stage->isStill() && buffers && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
@@ -438,7 +438,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
 {
     const std::vector<cTriangleRange> whole = {{0, triangleCount(node)}};
     const std::vector<cTriangleRange>& wanted = ranges ? *ranges : whole;
-    const cPixelGrid grid = currentPixelGrid();
+    const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
     if (!sliversWorthLeavingOut(node, grid)) {
         return drawTriangleRanges(wanted, node.getTriangles(), true);
     }

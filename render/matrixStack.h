@@ -1,0 +1,43 @@
+// The renderer's own matrix stacks (projection, modelview). A fixed-function GL keeps these for
+// its vertex stage; an OpenGL ES context has none, so the renderer keeps them itself and hands
+// them to the driver (desktop) or to the stage as values (ES). The arithmetic is a fixed-function
+// GL's own, in single precision and in its order, so that a matrix made here is the matrix the
+// driver would have made, to the bit: the desktop pictures do not move.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace qvr {
+
+class cMatrixStack {
+public:
+    using cMatrix = std::array<float, 16>;  // column-major
+
+    //! One identity matrix.
+    cMatrixStack();
+
+    const cMatrix& top() const { return mStack.back(); }
+    //! A copy of the top on top.
+    void push();
+    //! Back to the matrix below; the last one stays (false then).
+    bool pop();
+    size_t depth() const { return mStack.size(); }
+
+    void loadIdentity();
+    void load(const float m[16]);
+    //! top = top * m.
+    void multiply(const float m[16]);
+    //! top = top * translation(x, y, z).
+    void translate(float x, float y, float z);
+    //! top = top * scaling(x, y, z).
+    void scale(float x, float y, float z);
+    //! top = top * the parallel projection of the box (as glOrtho).
+    void ortho(float left, float right, float bottom, float top, float nearVal, float farVal);
+
+private:
+    std::vector<cMatrix> mStack;
+};
+
+} // namespace qvr

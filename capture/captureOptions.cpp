@@ -131,6 +131,14 @@ cOptionResult readPathOrFlagOption(const std::vector<std::string>& args, size_t&
                                    std::string& error)
 {
     const std::string& name = args[i];
+    if (name == "--gl") {
+        if (i + 1 >= args.size() || !qvr::parseGlApi(args[i + 1], options.gl)) {
+            error = "--gl takes desktop or es3";
+            return false;
+        }
+        ++i;
+        return true;
+    }
     if (name == "-o" || name == "--run-dir" || name == "--json") {
         if (i + 1 >= args.size()) {
             error = name + " needs a path";
@@ -244,7 +252,8 @@ bool checkCaptureEnvironment(cCaptureOptions& options, std::string& error)
 
 const char* captureUsage()
 {
-    return "usage: quorvane-capture [--run-dir DIR] [--fps N] [--from MS] [--to MS] [--scale N] [--hud] MODE\n"
+    return "usage: quorvane-capture [--run-dir DIR] [--fps N] [--from MS] [--to MS] [--scale N] [--hud]\n"
+           "                        [--gl desktop|es3] MODE\n"
            "modes:\n"
            "  --frames DIR         every frame as DIR/frame_NNNNN.png\n"
            "  --video FILE.mp4     H.264 video with the music (needs ffmpeg)\n"
@@ -254,6 +263,7 @@ const char* captureUsage()
            "                       with --profile also the cost of every view, post step and the\n"
            "                       heaviest nodes (GL finished around each: slower frames)\n"
            "  --hud                over any mode: demo time, scene, frame cost and progress\n"
+           "  --gl es3             draw on an OpenGL ES 3.0 context (default: desktop OpenGL)\n"
            "defaults: --fps 30 --from 0 --to 184000 --scale 1; --run-dir: the working directory when it\n"
            "          is a run directory, else share/quorvane beside the tool's bin/, else the build's run/\n";
 }

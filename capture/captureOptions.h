@@ -2,6 +2,7 @@
 // benchmark), over which range, at which rate and size, and the checks made before any rendering.
 #pragma once
 
+#include "core/glWindow.h"
 #include "demo/schedule.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ struct cCaptureOptions {
     //! With the benchmark: the cost of each view, post step and node.
     bool profile = false;
     bool help = false;
+    //! The GL context drawn with: the desktop one, or OpenGL ES 3.0 (--gl es3).
+    qvr::eGlApi gl = qvr::eGlApi::kDesktop;
 };
 
 //! Reads the arguments (without the program name). false with error set to a one-line message

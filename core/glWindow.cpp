@@ -30,6 +30,7 @@ struct cWindowState {
     cRenderCallback renderCallback = nullptr;
     bool glewLoaded = false;
     bool quit = false;
+    eGlApi api = eGlApi::kDesktop;
 };
 
 cWindowState& windowState()
@@ -194,7 +195,7 @@ bool createGlWindow(int32_t width, int32_t height, const char* title, bool fulls
             return false;
         }
     }
-    setGlContextAttributes(eGlApi::kDesktop);
+    setGlContextAttributes(state.api);
     state.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                     height, flags);
     if (!state.window) {
@@ -217,7 +218,8 @@ bool createGlContext()
     state.context = SDL_GL_CreateContext(state.window);
     if (!state.context) {
         releaseGlContext();
-        return fail("Can't Create A GL Rendering Context.");
+        return fail(state.api == eGlApi::kEs3 ? "Can't Create An OpenGL ES 3.0 Rendering Context."
+                                              : "Can't Create A GL Rendering Context.");
     }
     if (SDL_GL_MakeCurrent(state.window, state.context) != 0) {
         releaseGlContext();
@@ -282,6 +284,25 @@ void setGlContextAttributes(eGlApi api)
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
+void setGlApi(eGlApi api)
+{
+    windowState().api = api;
+}
+
+eGlApi getGlApi()
+{
+    return windowState().api;
+}
+
+bool parseGlApi(const std::string& value, eGlApi& api)
+{
+    if (value == "desktop" || value == "es3") {
+        api = value == "es3" ? eGlApi::kEs3 : eGlApi::kDesktop;
+        return true;
+    }
+    return false;
 }
 
 bool isEsContext()

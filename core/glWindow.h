@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qvr {
 
@@ -12,6 +13,11 @@ namespace qvr {
 enum class eGlApi { kDesktop, kEs3 };
 //! Asks SDL for a context of that kind (before the window is created).
 void setGlContextAttributes(eGlApi api);
+//! The kind createGlWindow makes (the desktop one unless set).
+void setGlApi(eGlApi api);
+eGlApi getGlApi();
+//! "desktop" or "es3", as the programs' --gl option takes it; false for anything else.
+bool parseGlApi(const std::string& value, eGlApi& api);
 //! Whether the current context is an OpenGL ES one.
 bool isEsContext();
 

@@ -24,6 +24,18 @@ class cGeometryNode;
 class cSystemWrapper;
 class cTrackNode;
 
+//! Where a program on an OpenGL ES context takes what a desktop stage has built in (-1: the
+//! program does not use it).
+struct cBuiltInLocations {
+    GLint modelview = -1;
+    GLint projection = -1;
+    GLint modelviewProjection = -1;
+    GLint normalMatrix = -1;
+    GLint pointSize = -1;
+    GLint currentColor = -1;
+    GLint texCoord0 = -1;
+};
+
 //! A linked program with the uniform and attribute locations it really has.
 struct cProgramRecord {
     GLuint program = 0;
@@ -33,6 +45,8 @@ struct cProgramRecord {
     std::map<std::string, GLint> attributes;
     std::map<std::string, GLint> vertexUniforms;
     std::map<std::string, GLint> fragmentUniforms;
+    //! On an ES context.
+    cBuiltInLocations builtIns;
 };
 
 //! The GL objects of one render target.
@@ -174,6 +188,7 @@ private:
     std::vector<GLint> bindVertexArrays(const cGeometryNode& node, const cProgramRecord* record,
                                         const cVertexBufferSet* buffers);
     void drawPointSprites(const cGeometryNode& node, const cPrimitiveState& primitive);
+    size_t drawKeptIndices(const std::vector<uint32_t>& indices);
     void drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
                       const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers);
     void releaseVertexArrays(const std::vector<GLint>& enabled);
@@ -218,6 +233,30 @@ private:
     // Per mesh and viewport size: draws left to go without leaving out slivers.
     static constexpr int32_t kSliverSkips = 15;
     std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mSliverSkips;
+
+    // What an OpenGL ES context lacks, made by the renderer (cOglRendererEs.cpp): whether the
+    // context is one; the built-ins of a program found and fed; a program for draws without one
+    // (the fixed-function stage's plain colour); quads and indices from buffers; the enables a
+    // view changes, kept and restored.
+    bool es();
+    void resolveBuiltIns(cProgramRecord& record);
+    void uploadBuiltIns(const cProgramRecord& record, float pointSize);
+    const cProgramRecord& fixedFunctionProgram();
+    //! The program a draw runs: the material's, or on ES the fixed-function stand-in.
+    const cProgramRecord* drawingProgram(const cProgramRecord* record);
+    //! A quad (x0, y0)-(x1, y1) with texture coordinates 0..1, drawn with the current program.
+    void drawQuad(float x0, float y0, float x1, float y1, const cProgramRecord* record);
+    //! Draws the triangles of indices (three each) from a buffer; returns the count.
+    void drawStreamedIndices(const uint32_t* indices, size_t count);
+    std::array<GLboolean, 3> saveEnables() const;
+    //! How render targets are sampled at their edges.
+    GLint clampMode();
+    void restoreEnables(const std::array<GLboolean, 3>& enables);
+    int32_t mEs = -1;  // -1 until asked
+    cProgramRecord mFixedProgram;
+    GLuint mQuadBuffer = 0;
+    GLuint mStreamBuffer = 0;
+    std::array<float, 4> mCurrentColor{1.0f, 1.0f, 1.0f, 1.0f};
 
     // The matrices the vertex stage applies, kept by the renderer; the driver's stacks get the
     // same operations. which: GL_PROJECTION or GL_MODELVIEW.

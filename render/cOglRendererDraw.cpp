@@ -59,6 +59,21 @@ void keepDriverBuffersInProcess()
 #endif
 }
 
+// The name of a GL error, as the GL specification spells it.
+const char* glErrorName(GLenum error)
+{
+    switch (error) {
+    case GL_INVALID_ENUM: return "invalid enumerant";
+    case GL_INVALID_VALUE: return "invalid value";
+    case GL_INVALID_OPERATION: return "invalid operation";
+    case GL_STACK_OVERFLOW: return "stack overflow";
+    case GL_STACK_UNDERFLOW: return "stack underflow";
+    case GL_OUT_OF_MEMORY: return "out of memory";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "invalid framebuffer operation";
+    default: return "unknown error";
+    }
+}
+
 double nowMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -79,10 +94,13 @@ void cOglRenderer::profileEnd(double startMs, std::string label, bool isNode, in
     cProfileSample sample{std::move(label), nowMs() - startMs, vertices, triangles, -1, isNode, -1};
     if (counted) {
         sample.drawn = mTrianglesDrawn;
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint passed = 0;
-        glGetQueryObjectuiv(mSamplesQuery, GL_QUERY_RESULT, &passed);
-        sample.samples = passed;
+        // ES has no count of samples (only whether any passed): not counted there.
+        if (!es()) {
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint passed = 0;
+            glGetQueryObjectuiv(mSamplesQuery, GL_QUERY_RESULT, &passed);
+            sample.samples = passed;
+        }
     }
     mProfile->add(std::move(sample));
 }
@@ -103,6 +121,9 @@ void cOglRenderer::clearFrame()
 void cOglRenderer::pushMatrix(GLenum which)
 {
     (which == GL_PROJECTION ? mProjection : mModelview).push();
+    if (es()) {
+        return;
+    }
     if (which == GL_PROJECTION) {
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
@@ -115,6 +136,9 @@ void cOglRenderer::pushMatrix(GLenum which)
 void cOglRenderer::popMatrix(GLenum which)
 {
     (which == GL_PROJECTION ? mProjection : mModelview).pop();
+    if (es()) {
+        return;
+    }
     if (which == GL_PROJECTION) {
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -129,6 +153,9 @@ void cOglRenderer::popMatrix(GLenum which)
 void cOglRenderer::loadMatrix(GLenum which, const float m[16])
 {
     (which == GL_PROJECTION ? mProjection : mModelview).load(m);
+    if (es()) {
+        return;
+    }
     glMatrixMode(which);
     glLoadMatrixf(m);
     glMatrixMode(GL_MODELVIEW);
@@ -137,6 +164,9 @@ void cOglRenderer::loadMatrix(GLenum which, const float m[16])
 void cOglRenderer::loadIdentity(GLenum which)
 {
     (which == GL_PROJECTION ? mProjection : mModelview).loadIdentity();
+    if (es()) {
+        return;
+    }
     glMatrixMode(which);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -150,6 +180,9 @@ void cOglRenderer::multiplyNodeTransform(const cSpatialNode* node)
     mModelview.translate(p.x, p.y, p.z);
     mModelview.multiply(node->getWorldRotationMatrix().value);
     mModelview.scale(s.x, s.y, s.z);
+    if (es()) {
+        return;
+    }
     glTranslatef(p.x, p.y, p.z);
     glMultMatrixf(node->getWorldRotationMatrix().value);
     glScalef(s.x, s.y, s.z);
@@ -171,7 +204,7 @@ void cOglRenderer::reportGlErrors(int32_t demoMs)
         if (!mGlErrorReported) {
             mGlErrorReported = true;
             std::printf("GL error 0x%04x (%s) in the frame at %d ms\n", static_cast<unsigned>(error),
-                        reinterpret_cast<const char*>(gluErrorString(error)), static_cast<int>(demoMs));
+                        glErrorName(error), static_cast<int>(demoMs));
             std::fflush(stdout);
         }
     }
@@ -248,8 +281,13 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     }
     keepDriverBuffersInProcess();
     const double profiled = mProfile ? beginProfiledView(*camera, pass) : 0.0;
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
-    glMatrixMode(GL_MODELVIEW);
+    // What the view changes of the enables and the current colour is undone after it.
+    const std::array<GLboolean, 3> enables = es() ? saveEnables() : std::array<GLboolean, 3>{};
+    const std::array<float, 4> colour = mCurrentColor;
+    if (!es()) {
+        glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
+        glMatrixMode(GL_MODELVIEW);
+    }
     pushMatrix(GL_PROJECTION);
     loadMatrix(GL_PROJECTION, camera->getProjection().value);
     pushMatrix(GL_MODELVIEW);
@@ -267,7 +305,12 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
 
     popMatrix(GL_MODELVIEW);
     popMatrix(GL_PROJECTION);
-    glPopAttrib();
+    mCurrentColor = colour;
+    if (es()) {
+        restoreEnables(enables);
+    } else {
+        glPopAttrib();
+    }
     if (mProfile) {
         profileEnd(profiled, "view " + mProfileView, false, 0, 0, false);
     }
@@ -391,12 +434,14 @@ void cOglRenderer::profileNode(cSpatialNode* node, float time, int32_t materialI
             triangles += r.count;
         }
     }
-    if (mSamplesQuery == 0) {
+    if (mSamplesQuery == 0 && !es()) {
         glGenQueries(1, &mSamplesQuery);
     }
     const double start = profileStart();
     mTrianglesDrawn = 0;
-    glBeginQuery(GL_SAMPLES_PASSED, mSamplesQuery);
+    if (!es()) {
+        glBeginQuery(GL_SAMPLES_PASSED, mSamplesQuery);
+    }
     cRenderProfile* profile = mProfile;
     mProfile = nullptr;
     drawNode(node, time, materialIndex, overrideMaterial);
@@ -440,13 +485,17 @@ void cOglRenderer::drawLink(cSpatialNode* link, float time, int32_t materialInde
 
 void cOglRenderer::begin2D()
 {
-    glMatrixMode(GL_MODELVIEW);
+    if (!es()) {
+        glMatrixMode(GL_MODELVIEW);
+    }
     pushMatrix(GL_PROJECTION);
     loadIdentity(GL_PROJECTION);
     mProjection.ortho(0.0f, 800.0f, 0.0f, 600.0f, -1.0f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
-    gluOrtho2D(0.0, 800.0, 0.0, 600.0);
-    glMatrixMode(GL_MODELVIEW);
+    if (!es()) {
+        glMatrixMode(GL_PROJECTION);
+        gluOrtho2D(0.0, 800.0, 0.0, 600.0);
+        glMatrixMode(GL_MODELVIEW);
+    }
     pushMatrix(GL_MODELVIEW);
     loadIdentity(GL_MODELVIEW);
     glDepthMask(GL_FALSE);
@@ -454,7 +503,9 @@ void cOglRenderer::begin2D()
 
 void cOglRenderer::end2D()
 {
-    glMatrixMode(GL_MODELVIEW);
+    if (!es()) {
+        glMatrixMode(GL_MODELVIEW);
+    }
     popMatrix(GL_MODELVIEW);
     popMatrix(GL_PROJECTION);
     glDepthMask(GL_TRUE);

@@ -69,10 +69,10 @@ GLuint uploadBuffer(GLenum target, const std::vector<T>& values)
     return buffer;
 }
 
-// The triangles of ranges in one call, each range kept within the mesh.
-// Returns the number of triangles drawn.
+// The triangles of ranges in one call (a call each on ES, which has no multi-draw), each range
+// kept within the mesh. Returns the number of triangles drawn.
 uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
-                            bool fromBuffer)
+                            bool fromBuffer, bool es)
 {
     uint64_t drawn = 0;
     std::vector<GLsizei> counts;
@@ -89,26 +89,17 @@ uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std
         starts.push_back(fromBuffer ? reinterpret_cast<const void*>(offset)
                                     : static_cast<const void*>(triangles[r.first].data()));
     }
-    if (!counts.empty()) {
+    if (es) {
+        for (size_t k = 0; k < counts.size(); ++k) {
+            glDrawElements(GL_TRIANGLES, counts[k], GL_UNSIGNED_INT, starts[k]);
+        }
+    } else if (!counts.empty()) {
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(),
                             static_cast<GLsizei>(counts.size()));
     }
     return drawn;
 }
 
-// The triangles a coverage test kept, their indices from memory; the mesh's vertices stay in
-// their buffers. Returns the number of triangles. Without an index range: on llvmpipe a range
-// over the snake's 120000 vertices drew some of its blocks from misplaced vertices (the tube
-// tree draws as fast either way).
-size_t drawKeptIndices(const std::vector<uint32_t>& indices)
-{
-    if (indices.empty()) {
-        return 0;
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
-    return indices.size() / 3;
-}
 
 uint32_t triangleCount(const cGeometryNode& node)
 {
@@ -153,7 +144,8 @@ cViewVolume viewVolumeOf(const cPixelGrid& grid)
 
 void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNode* node)
 {
-    if (!node || node->getType() != kNodeGeometry || state.getBufferType() != kBufferObjects) {
+    // On ES every mesh draws from buffers (WebGL has no arrays in memory).
+    if (!node || node->getType() != kNodeGeometry || (state.getBufferType() != kBufferObjects && !es())) {
         return;
     }
     auto* geometry = static_cast<cGeometryNode*>(node);
@@ -238,9 +230,14 @@ void cOglRenderer::uploadCameraUniforms(const cProgramRecord& record, cGeometryN
 std::vector<GLint> cOglRenderer::bindVertexArrays(const cGeometryNode& node, const cProgramRecord* record,
                                                   const cVertexBufferSet* buffers)
 {
-    glEnableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, buffers ? buffers->positions : 0);
-    glVertexPointer(3, GL_FLOAT, 0, buffers ? nullptr : node.getPositions().data());
+    if (es()) {
+        glEnableVertexAttribArray(0);  // qvr_Vertex
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    } else {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, buffers ? nullptr : node.getPositions().data());
+    }
     std::vector<GLint> enabled;
     if (!record) {
         return enabled;
@@ -269,6 +266,11 @@ std::vector<GLint> cOglRenderer::bindVertexArrays(const cGeometryNode& node, con
 
 void cOglRenderer::drawPointSprites(const cGeometryNode& node, const cPrimitiveState& primitive)
 {
+    if (es()) {
+        // Points are sprites there, with gl_PointCoord; their size came with the program's values.
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(node.getPositions().size()));
+        return;
+    }
     for (GLenum unit = 0; unit < 8; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glEnable(GL_POINT_SPRITE);
@@ -288,7 +290,9 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
                                 const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers)
 {
     glLineWidth(primitive.getLineWidth().evaluate(time));
-    glPointSize(primitive.getPointSize().evaluate(time));
+    if (!es()) {
+        glPointSize(primitive.getPointSize().evaluate(time));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
     const GLenum mode = primitiveMode(primitive.getPrimType());
     if (mode == GL_TRIANGLES) {
@@ -298,6 +302,24 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
                        buffers ? nullptr : node.getTriangles().data());
         mTrianglesDrawn += static_cast<int64_t>(node.getTriangles().size());
     }
+}
+
+// The triangles a coverage test kept, their indices from memory (streamed into a buffer on ES,
+// which WebGL requires); the mesh's vertices stay in their buffers. Returns the number of
+// triangles. Without an index range: on llvmpipe a range over the snake's 120000 vertices drew
+// some of its blocks from misplaced vertices (the tube tree draws as fast either way).
+size_t cOglRenderer::drawKeptIndices(const std::vector<uint32_t>& indices)
+{
+    if (indices.empty()) {
+        return 0;
+    }
+    if (es()) {
+        drawStreamedIndices(indices.data(), indices.size());
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+    }
+    return indices.size() / 3;
 }
 
 uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges,
@@ -316,13 +338,13 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
-        return drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr);
+        return drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr, es());
     }
     if (culledByChunks(node) && cullingOn()) {
         warnOfUnculledDraw(node, stage);
     }
     if (ranges) {
-        return drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr);
+        return drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr, es());
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
                    buffers ? nullptr : node.getTriangles().data());
@@ -440,7 +462,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
     const std::vector<cTriangleRange>& wanted = ranges ? *ranges : whole;
     const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
     if (!sliversWorthLeavingOut(node, grid)) {
-        return drawTriangleRanges(wanted, node.getTriangles(), true);
+        return drawTriangleRanges(wanted, node.getTriangles(), true, es());
     }
     mStagePlacement.slack = -1.0f;
     stage.model(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
@@ -452,8 +474,12 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
 void cOglRenderer::releaseVertexArrays(const std::vector<GLint>& enabled)
 {
     glUseProgram(0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
+    if (es()) {
+        glDisableVertexAttribArray(0);
+    } else {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
     glDepthMask(GL_TRUE);
     for (GLint location : enabled) {
         glDisableVertexAttribArray(static_cast<GLuint>(location));
@@ -468,18 +494,23 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vect
         return;
     }
     const cPrimitiveState& primitive = mCurrentMaterial->getPrimitiveState();
-    const cProgramRecord* record = programRecord(mCurrentMaterial->getShaderState().getProgramId());
+    const cProgramRecord* record = drawingProgram(programRecord(mCurrentMaterial->getShaderState().getProgramId()));
     const int32_t slot = node->getVertexBufferSlot();
     const cVertexBufferSet* buffers =
-        primitive.getBufferType() == kBufferObjects && slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()
+        (primitive.getBufferType() == kBufferObjects || es()) && slot >= 0 &&
+                static_cast<size_t>(slot) < mVertexBuffers.size()
             ? &mVertexBuffers[static_cast<size_t>(slot)]
             : nullptr;
-    // Without buffer objects the arrays in memory are drawn; they are checked each time.
-    if (!buffers && !indicesValid(*node)) {
+    // Without buffer objects the arrays in memory are drawn; they are checked each time. ES
+    // draws only from buffers.
+    if ((!buffers && !indicesValid(*node)) || (!buffers && es())) {
         return;
     }
     if (record) {
         uploadCameraUniforms(*record, node);
+        if (es()) {
+            uploadBuiltIns(*record, primitive.getPointSize().evaluate(getSystemWrapper().getAnimationPhase()));
+        }
     }
     const std::vector<GLint> enabled = bindVertexArrays(*node, record, buffers);
     if (primitive.getPrimType() == kPrimPoints) {
@@ -510,16 +541,21 @@ void cOglRenderer::drawPostProcess(std::vector<cPostProcessStep>& chain,
             bindRenderTarget(step.target, GL_TEXTURE_2D);
         }
         applyMaterial(&step.material, time);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(0.0f, 0.0f);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(step.width, 0.0f);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(step.width, step.height);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(0.0f, step.height);
-        glEnd();
+        if (es()) {
+            drawQuad(0.0f, 0.0f, step.width, step.height,
+                     programRecord(step.material.getShaderState().getProgramId()));
+        } else {
+            glBegin(GL_QUADS);
+            glTexCoord2f(0.0f, 0.0f);
+            glVertex2f(0.0f, 0.0f);
+            glTexCoord2f(1.0f, 0.0f);
+            glVertex2f(step.width, 0.0f);
+            glTexCoord2f(1.0f, 1.0f);
+            glVertex2f(step.width, step.height);
+            glTexCoord2f(0.0f, 1.0f);
+            glVertex2f(0.0f, step.height);
+            glEnd();
+        }
         if (intoTexture) {
             unbindRenderTarget(step.target, GL_TEXTURE_2D);
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);

@@ -1,6 +1,7 @@
 // The OpenGL renderer's GLSL programs: composed from module files, shared by module list, fed
 // their variables and the built-in noise table.
 #include "render/cOglRenderer.h"
+#include "render/glslTranslate.h"
 #include "render/shaderDeclarations.h"
 
 #include "core/cSystemWrapper.h"
@@ -33,17 +34,17 @@ std::string sourceKey(const cShaderState& state)
     return key;
 }
 
-// The source lines of one stage, collecting declared uniform (and, for the vertex stage,
-// attribute) names. A module file that cannot be opened is left out with a message, and
-// complete set to false.
-std::vector<std::string> readStage(const std::vector<std::string>& modules, const char* fallback,
-                                   std::map<std::string, GLint>& uniforms,
-                                   std::map<std::string, GLint>* attributes, bool& complete)
+// The modules of one stage, collecting declared uniform (and, for the vertex stage, attribute)
+// names. A module file that cannot be opened is left out with a message, and complete set to
+// false.
+std::vector<cGlslModuleText> readStage(const std::vector<std::string>& modules, const char* fallback,
+                                       std::map<std::string, GLint>& uniforms,
+                                       std::map<std::string, GLint>* attributes, bool& complete)
 {
     if (modules.empty()) {
-        return {fallback};
+        return {{"the built-in fallback", {fallback}}};
     }
-    std::vector<std::string> lines;
+    std::vector<cGlslModuleText> texts;
     for (const std::string& module : modules) {
         const std::string path = module + ".glsl";
         std::ifstream in(path);
@@ -53,6 +54,8 @@ std::vector<std::string> readStage(const std::vector<std::string>& modules, cons
             complete = false;
             continue;
         }
+        texts.push_back({path, {}});
+        std::vector<std::string>& lines = texts.back().lines;
         std::string line;
         while (readLine(in, line)) {
             std::string name;
@@ -67,20 +70,38 @@ std::vector<std::string> readStage(const std::vector<std::string>& modules, cons
                                  "its value is never uploaded\n", path.c_str(), line.c_str(), name.c_str());
                 }
             }
-            lines.push_back(line + "\n");
+            lines.push_back(line);
         }
     }
-    return lines;
+    return texts;
 }
 
-GLuint compileStage(GLenum kind, const std::vector<std::string>& lines)
+// The stage's source as the context takes it: the modules as they are on a desktop context,
+// translated on an ES one (what the translation does not understand is said on standard error).
+std::string stageSource(const std::vector<cGlslModuleText>& modules, eShaderStage stage, bool es)
 {
-    std::vector<const char*> sources;
-    for (const std::string& line : lines) {
-        sources.push_back(line.c_str());
+    if (es) {
+        cGlslTranslation translated = translateForEs(modules, stage);
+        for (const std::string& problem : translated.problems) {
+            std::fprintf(stderr, "cOglRenderer: %s\n", problem.c_str());
+        }
+        return std::move(translated.source);
     }
+    std::string source;
+    for (const cGlslModuleText& module : modules) {
+        for (const std::string& line : module.lines) {
+            source += line;
+            source += '\n';
+        }
+    }
+    return source;
+}
+
+GLuint compileStage(GLenum kind, const std::string& source)
+{
+    const char* text = source.c_str();
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     return shader;
 }
@@ -191,16 +212,22 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
     bool complete = true;
     const GLuint vertex = compileStage(
         GL_VERTEX_SHADER,
-        readStage(state.vertexModules(), kFallbackVertex, record.vertexUniforms, &record.attributes, complete));
+        stageSource(readStage(state.vertexModules(), kFallbackVertex, record.vertexUniforms, &record.attributes,
+                              complete),
+                    eShaderStage::kVertex, es()));
     const GLuint fragment = compileStage(
         GL_FRAGMENT_SHADER,
-        readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr, complete));
+        stageSource(readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr, complete),
+                    eShaderStage::kFragment, es()));
     const bool vertexCompiled = reportCompile(vertex, "vert", key, state.vertexModules());
     const bool fragmentCompiled = reportCompile(fragment, "frag", key, state.fragmentModules());
 
     record.program = glCreateProgram();
     glAttachShader(record.program, vertex);
     glAttachShader(record.program, fragment);
+    if (es()) {
+        glBindAttribLocation(record.program, 0, kEsVertex);  // the positions' array
+    }
     glLinkProgram(record.program);
     record.linked = vertexCompiled && fragmentCompiled && reportLink(record.program, state) && complete;
     // The program keeps what it needs; the shader objects can go.
@@ -217,6 +244,9 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
     resolve(record.vertexUniforms, uniform);
     resolve(record.fragmentUniforms, uniform);
     resolve(record.attributes, [program](const char* name) { return glGetAttribLocation(program, name); });
+    if (es()) {
+        resolveBuiltIns(record);
+    }
     return record;
 }
 

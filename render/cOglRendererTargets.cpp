@@ -4,6 +4,12 @@
 
 namespace qvr {
 
+GLint cOglRenderer::clampMode()
+{
+    // GL_CLAMP (the border's colour mixed in at the edge) is the desktop's; ES has only the edge.
+    return es() ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+}
+
 cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target, GLenum depthFormat)
 {
     const cTextureState& texture = target.texture;
@@ -11,43 +17,43 @@ cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target
     const GLsizei height = texture.getHeight();
     const bool mipmapped = texture.getFilter() == kFilterMipmapped;
     cRenderTargetRecord record;
-    glGenFramebuffersEXT(1, &record.framebuffer);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, record.framebuffer);
+    glGenFramebuffers(1, &record.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, record.framebuffer);
     glGenTextures(1, &record.colorTexture);
     const GLenum textureTarget = texture.getType() == kTextureCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     glBindTexture(textureTarget, record.colorTexture);
     glTexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_S, clampMode());
+    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_T, clampMode());
     if (texture.getType() == kTexture2D) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (mipmapped) {
-            glGenerateMipmapEXT(GL_TEXTURE_2D);
+            glGenerateMipmap(GL_TEXTURE_2D);
         }
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                   record.colorTexture, 0);
     } else if (texture.getType() == kTextureCube) {
         for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face) {
             glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             if (mipmapped) {
-                glGenerateMipmapEXT(GL_TEXTURE_CUBE_MAP);
+                glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
             }
         }
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                                   GL_TEXTURE_CUBE_MAP_POSITIVE_X, record.colorTexture, 0);
     }
-    glGenRenderbuffersEXT(1, &record.depthBuffer);
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, record.depthBuffer);
-    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, depthFormat, width, height);
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+    glGenRenderbuffers(1, &record.depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, record.depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                  record.depthBuffer);
-    if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_UNSUPPORTED_EXT) {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_UNSUPPORTED) {
         return record;
     }
     glDeleteTextures(1, &record.colorTexture);
-    glDeleteFramebuffersEXT(1, &record.framebuffer);
-    glDeleteRenderbuffersEXT(1, &record.depthBuffer);
+    glDeleteFramebuffers(1, &record.framebuffer);
+    glDeleteRenderbuffers(1, &record.depthBuffer);
     if (depthFormat != GL_DEPTH_COMPONENT16) {
         return createRenderTarget(target, GL_DEPTH_COMPONENT16);
     }
@@ -58,7 +64,7 @@ void cOglRenderer::registerRenderTarget(cRenderTarget& target)
 {
     mRenderTargets.push_back(createRenderTarget(target, GL_DEPTH_COMPONENT24));
     target.id = static_cast<int32_t>(mRenderTargets.size()) - 1;
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void cOglRenderer::prepareCameraTargets(cCameraNode* camera)
@@ -88,26 +94,28 @@ void cOglRenderer::bindRenderTarget(const cRenderTarget& target, GLenum textureT
     if (!record) {
         return;
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, record->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, record->framebuffer);
     glViewport(0, 0, target.texture.getWidth(), target.texture.getHeight());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void cOglRenderer::unbindRenderTarget(const cRenderTarget& target, GLenum textureTarget)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const cRenderTargetRecord* record = renderTargetRecord(target.id);
     if (!record) {
         return;
     }
     glBindTexture(textureTarget, record->colorTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clampMode());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clampMode());
     if (target.texture.getFilter() == kFilterMipmapped) {
-        glGenerateMipmapEXT(textureTarget);
+        glGenerateMipmap(textureTarget);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    if (!es()) {
+        glDisable(GL_TEXTURE_2D);
+    }
 }
 
 const cRenderTargetRecord* cOglRenderer::renderTargetRecord(int32_t id) const

@@ -2,6 +2,7 @@
 // binding of every kind (render targets themselves are in cOglRendererTargets.cpp).
 #include "render/cOglRenderer.h"
 
+#include "render/mipChain.h"
 #include "resources/cPngLoader.h"
 #include "resources/cResourceManger.h"
 
@@ -60,7 +61,9 @@ GLenum formatOf(const cImage& image)
 }
 
 // Builds the mipmaps of target from image; false (and a message) when the pixels cannot be used.
-bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
+// GLU makes them on a desktop context, the engine on an ES one (the same levels where the sides
+// are powers of two).
+bool buildMipmaps(GLenum target, const cImage& image, const std::string& path, bool es)
 {
     const GLenum format = formatOf(image);
     if (image.empty() || format == 0) {
@@ -71,8 +74,18 @@ bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
         return false;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows are tightly packed
-    gluBuild2DMipmaps(target, image.bytesPerPixel, image.width, image.height, format,
-                      GL_UNSIGNED_BYTE, image.pixels.get());
+    if (!es) {
+        gluBuild2DMipmaps(target, image.bytesPerPixel, image.width, image.height, format,
+                          GL_UNSIGNED_BYTE, image.pixels.get());
+        return true;
+    }
+    const size_t size = static_cast<size_t>(image.width) * image.height * image.bytesPerPixel;
+    const std::vector<cMipLevel> levels =
+        buildMipChain(image.pixels.get(), size, image.width, image.height, image.bytesPerPixel);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        glTexImage2D(target, static_cast<GLint>(level), static_cast<GLint>(format), levels[level].width,
+                     levels[level].height, 0, format, GL_UNSIGNED_BYTE, levels[level].pixels.data());
+    }
     return true;
 }
 
@@ -93,9 +106,11 @@ std::array<int32_t, 6> cubeFaces(const cTextureState& state)
     return faces;
 }
 
-GLenum dynamicTarget(int32_t type)
+// A 1D texture is a 2D one, one texel high, on ES.
+GLenum dynamicTarget(int32_t type, bool es)
 {
-    return type == kTexture1D ? GL_TEXTURE_1D : (type == kTexture3D ? GL_TEXTURE_3D : GL_TEXTURE_2D);
+    return type == kTexture1D ? (es ? GL_TEXTURE_2D : GL_TEXTURE_1D)
+                              : (type == kTexture3D ? GL_TEXTURE_3D : GL_TEXTURE_2D);
 }
 
 } // namespace
@@ -114,7 +129,7 @@ GLuint cOglRenderer::loadImageTexture(int32_t resourceId, int32_t filter)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    buildMipmaps(GL_TEXTURE_2D, image, path);
+    buildMipmaps(GL_TEXTURE_2D, image, path, es());
     setFilters(GL_TEXTURE_2D, filter);
     return name;
 }
@@ -148,7 +163,7 @@ GLuint cOglRenderer::loadCubeMap(const cTextureState& state)
     for (int32_t face = 0; face < 6; ++face) {
         std::string path;
         const cImage image = loadResourceImage(state.getCubeFaceId(face), path);
-        buildMipmaps(kCubeFaces[face], image, path);
+        buildMipmaps(kCubeFaces[face], image, path, es());
     }
     setFilters(GL_TEXTURE_CUBE_MAP, state.getFilter());
     return name;
@@ -157,7 +172,7 @@ GLuint cOglRenderer::loadCubeMap(const cTextureState& state)
 GLuint cOglRenderer::loadDynamicTexture(const cTextureState& state)
 {
     const cDynamicImage* image = mDynamicImages[static_cast<size_t>(state.getTextureId())];
-    const GLenum target = dynamicTarget(state.getType());
+    const GLenum target = dynamicTarget(state.getType(), es());
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(target, name);
@@ -176,7 +191,9 @@ GLuint cOglRenderer::loadDynamicTexture(const cTextureState& state)
     // Too few pixels for the declared size: allocate the texture without reading them.
     const void* pixels = image->pixels.size() >= image->bytesNeeded(texel) ? image->pixels.data() : nullptr;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (target == GL_TEXTURE_1D) {
+    if (state.getType() == kTexture1D && es()) {
+        glTexImage2D(target, 0, internal, image->width, 1, 0, format, type, pixels);
+    } else if (target == GL_TEXTURE_1D) {
         glTexImage1D(target, 0, internal, image->width, 0, format, type, pixels);
     } else if (target == GL_TEXTURE_3D) {
         glTexImage3D(target, 0, internal, image->width, image->height, image->depth, 0, format, type,
@@ -229,7 +246,9 @@ void cOglRenderer::bindImageTexture(const cTextureState& state)
     const GLenum targets[] = {0, GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D};
     const int32_t type = state.getType();
     if (state.getSerial() != -1 && type >= 1 && type <= 3) {
-        glEnable(targets[type]);
+        if (!es()) {
+            glEnable(targets[type]);
+        }
         glBindTexture(targets[type], textureName(state.getSerial()));
     }
 }
@@ -240,8 +259,10 @@ void cOglRenderer::bindDynamicTexture(const cTextureState& state)
     if (state.getSerial() == -1 || id < 0 || static_cast<size_t>(id) >= mDynamicImages.size()) {
         return;
     }
-    const GLenum target = dynamicTarget(state.getType());
-    glEnable(target);
+    const GLenum target = dynamicTarget(state.getType(), es());
+    if (!es()) {
+        glEnable(target);
+    }
     glBindTexture(target, textureName(state.getSerial()));
     cDynamicImage* image = mDynamicImages[static_cast<size_t>(id)];
     if (!image || !image->changed) {
@@ -257,7 +278,9 @@ void cOglRenderer::bindDynamicTexture(const cTextureState& state)
     }
     const GLenum type = isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (target == GL_TEXTURE_1D) {
+    if (state.getType() == kTexture1D && es()) {
+        glTexSubImage2D(target, 0, 0, 0, image->width, 1, format, type, image->pixels.data());
+    } else if (target == GL_TEXTURE_1D) {
         glTexSubImage1D(target, 0, 0, image->width, format, type, image->pixels.data());
     } else if (target == GL_TEXTURE_3D) {
         glTexSubImage3D(target, 0, 0, 0, 0, image->width, image->height, image->depth, format, type,
@@ -274,8 +297,14 @@ void cOglRenderer::bindRenderTargetTexture(const cTextureState& state)
         return;
     }
     if (state.getType() == kTexture2D) {
-        glEnable(GL_TEXTURE_2D);
+        if (!es()) {
+            glEnable(GL_TEXTURE_2D);
+        }
         glBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    } else if (state.getType() == kTextureCube && es()) {
+        // No texture coordinate generation on ES: a stage that samples the cube works out its
+        // reflection vector itself.
+        glBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
     } else if (state.getType() == kTextureCube) {
         // A cube target is looked up by the reflection of the view direction.
         glEnable(GL_TEXTURE_CUBE_MAP);
@@ -297,11 +326,13 @@ void cOglRenderer::applyTextureState(cTextureState& state)
     if (!selectUnit(state)) {
         return;
     }
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
-        glDisable(target);
+    if (!es()) {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_TEXTURE_GEN_R);
+        for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
+            glDisable(target);
+        }
     }
     switch (state.getSource()) {
     case kTextureFromImage:
@@ -315,9 +346,11 @@ void cOglRenderer::applyTextureState(cTextureState& state)
         break;
     default:
         glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_TEXTURE_3D);
-        glDisable(GL_TEXTURE_CUBE_MAP);
+        if (!es()) {
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_3D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
+        }
         break;
     }
 }

@@ -92,6 +92,13 @@ public:
             out.source += "vec4 qvr_ftransform() { return qvr_ProjectionMatrix * (qvr_ModelViewMatrix * qvr_Vertex); }\n";
         }
         out.source += mBody;
+        if (mUsed.count("qvr_main") && mUsed.count("gl_PointSize")) {
+            out.source += "void main() { qvr_main(); }\n";
+        } else if (mUsed.count("qvr_main")) {
+            // A point's size comes from the stage on ES: the one the engine sets, unless the
+            // stage writes its own.
+            out.source += "uniform float qvr_PointSize;\nvoid main() { qvr_main(); gl_PointSize = qvr_PointSize; }\n";
+        }
         out.problems = std::move(mProblems);
         return out;
     }
@@ -175,7 +182,12 @@ private:
             }
             return it->second;
         }
+        if (name == "main" && mStage == eShaderStage::kVertex) {
+            mUsed.insert("qvr_main");
+            return "qvr_main";
+        }
         if (name.compare(0, 3, "gl_") != 0 || sharedBuiltIns().count(name)) {
+            mUsed.insert(name);
             return name;
         }
         if (builtIns().count(name)) {

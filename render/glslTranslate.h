@@ -6,6 +6,8 @@
 // the fragment output, and declarations of what the stage uses), "attribute" and "varying" as
 // "in" and "out", texture2D and its kin as texture(), and the built-in matrices and vertex
 // attributes as engine-provided uniforms and attributes named qvr_*, which the renderer feeds.
+// A vertex stage's main() becomes qvr_main(), called by a main() that also sets the point size
+// from qvr_PointSize unless the stage writes gl_PointSize itself (ES has no glPointSize).
 #pragma once
 
 #include <string>
@@ -38,6 +40,8 @@ constexpr const char* kEsVertex = "qvr_Vertex";
 constexpr const char* kEsNormal = "qvr_Normal";
 constexpr const char* kEsColor = "qvr_Color";
 constexpr const char* kEsMultiTexCoord0 = "qvr_MultiTexCoord0";
+//! The size of points, for a vertex stage that does not write gl_PointSize itself.
+constexpr const char* kEsPointSize = "qvr_PointSize";
 
 //! The stage composed of modules, in order, translated for ES 3.00.
 cGlslTranslation translateForEs(const std::vector<cGlslModuleText>& modules, eShaderStage stage);

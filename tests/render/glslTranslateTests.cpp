@@ -59,6 +59,9 @@ TEST(GlslTranslate, EveryBuiltInOfTheVertexStageBecomesTheEnginesOwn)
     EXPECT_TRUE(holds(t.source, "vec4 eye = qvr_ModelViewMatrix * qvr_Vertex;"));
     EXPECT_TRUE(holds(t.source, "+ qvr_ftransform();"));
     EXPECT_TRUE(holds(t.source, "gl_PointSize = 2.0;")) << "ES has it as it is";
+    EXPECT_TRUE(holds(t.source, "void qvr_main()"));
+    EXPECT_TRUE(holds(t.source, "void main() { qvr_main(); }\n"));
+    EXPECT_FALSE(holds(t.source, "qvr_PointSize")) << "a stage that sets its point size keeps it";
     EXPECT_FALSE(holds(t.source, "#version 120"));
     EXPECT_FALSE(holds(t.source, "attribute"));
     EXPECT_FALSE(holds(t.source, "gl_Vertex"));
@@ -109,4 +112,17 @@ TEST(GlslTranslate, WhatHasNoCounterpartIsReportedWithItsModuleAndLine)
     // Line numbers of the source stay those of the modules after the preamble: a directive
     // dropped leaves an empty line.
     EXPECT_TRUE(holds(t.source, "out vec4 qvr_FragColor;\n\n\nvoid main()"));
+}
+
+TEST(GlslTranslate, AVertexStageWithoutItsOwnPointSizeTakesTheEngines)
+{
+    const cGlslTranslation t =
+        translate(eShaderStage::kVertex, {"void main()", "{", "    gl_Position = ftransform();", "}"});
+    EXPECT_TRUE(t.problems.empty());
+    EXPECT_TRUE(holds(t.source, "void qvr_main()\n{\n    gl_Position = qvr_ftransform();\n}\n"));
+    EXPECT_TRUE(holds(t.source, "uniform float qvr_PointSize;\nvoid main() { qvr_main(); gl_PointSize = qvr_PointSize; }"));
+    // Not in a fragment stage, nor in a module without main().
+    EXPECT_FALSE(holds(translate(eShaderStage::kFragment, {"void main() { gl_FragColor = vec4(1.0); }"}).source,
+                       "qvr_PointSize"));
+    EXPECT_FALSE(holds(translate(eShaderStage::kVertex, {"float f() { return 1.0; }"}).source, "qvr_PointSize"));
 }

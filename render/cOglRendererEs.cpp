@@ -1,0 +1,187 @@
+// What an OpenGL ES 3.0 context (and WebGL 2) lacks that the desktop context has built in, made by
+// the renderer: the built-in matrices and point size as program values, a program for draws
+// without one, quads and kept indices from buffers, and the enables a view changes.
+#include "render/cOglRenderer.h"
+
+#include "core/glWindow.h"
+#include "render/glslTranslate.h"
+
+#include <cmath>
+
+namespace qvr {
+
+namespace {
+
+// Transpose of the inverse of the upper 3 x 3 of a column-major 4 x 4: how normals go to the eye.
+std::array<float, 9> normalMatrixOf(const std::array<float, 16>& m)
+{
+    const double a = m[0], b = m[4], c = m[8];
+    const double d = m[1], e = m[5], f = m[9];
+    const double g = m[2], h = m[6], i = m[10];
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    const double s = det != 0.0 ? 1.0 / det : 0.0;
+    // The inverse's transpose is the cofactor matrix over the determinant, stored column-major.
+    const double cofactors[9] = {(e * i - f * h), -(d * i - f * g), (d * h - e * g),
+                                 -(b * i - c * h), (a * i - c * g), -(a * h - b * g),
+                                 (b * f - c * e), -(a * f - c * d), (a * e - b * d)};
+    std::array<float, 9> n{};
+    // cofactors[row * 3 + column] of the original; the transpose of the inverse has them at
+    // (row, column): column-major index column * 3 + row.
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            n[static_cast<size_t>(column * 3 + row)] = static_cast<float>(cofactors[row * 3 + column] * s);
+        }
+    }
+    return n;
+}
+
+const char* const kFixedVertex = "void main() { gl_Position = ftransform(); }";
+const char* const kFixedFragment = "uniform vec4 qvr_CurrentColor;\nvoid main() { gl_FragColor = qvr_CurrentColor; }";
+
+} // namespace
+
+bool cOglRenderer::es()
+{
+    if (mEs < 0) {
+        mEs = isEsContext() ? 1 : 0;
+    }
+    return mEs == 1;
+}
+
+void cOglRenderer::resolveBuiltIns(cProgramRecord& record)
+{
+    const GLuint p = record.program;
+    record.builtIns.modelview = glGetUniformLocation(p, kEsModelViewMatrix);
+    record.builtIns.projection = glGetUniformLocation(p, kEsProjectionMatrix);
+    record.builtIns.modelviewProjection = glGetUniformLocation(p, kEsModelViewProjectionMatrix);
+    record.builtIns.normalMatrix = glGetUniformLocation(p, kEsNormalMatrix);
+    record.builtIns.pointSize = glGetUniformLocation(p, kEsPointSize);
+    record.builtIns.currentColor = glGetUniformLocation(p, "qvr_CurrentColor");
+    record.builtIns.texCoord0 = glGetAttribLocation(p, kEsMultiTexCoord0);
+}
+
+void cOglRenderer::uploadBuiltIns(const cProgramRecord& record, float pointSize)
+{
+    const cBuiltInLocations& at = record.builtIns;
+    const std::array<float, 16>& modelview = mModelview.top();
+    const std::array<float, 16>& projection = mProjection.top();
+    if (at.modelview != -1) {
+        glUniformMatrix4fv(at.modelview, 1, GL_FALSE, modelview.data());
+    }
+    if (at.projection != -1) {
+        glUniformMatrix4fv(at.projection, 1, GL_FALSE, projection.data());
+    }
+    if (at.modelviewProjection != -1) {
+        cMatrixStack product;
+        product.load(projection.data());
+        product.multiply(modelview.data());
+        glUniformMatrix4fv(at.modelviewProjection, 1, GL_FALSE, product.top().data());
+    }
+    if (at.normalMatrix != -1) {
+        glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, normalMatrixOf(modelview).data());
+    }
+    if (at.pointSize != -1) {
+        glUniform1f(at.pointSize, pointSize);
+    }
+    if (at.currentColor != -1) {
+        glUniform4fv(at.currentColor, 1, mCurrentColor.data());
+    }
+}
+
+const cProgramRecord& cOglRenderer::fixedFunctionProgram()
+{
+    if (mFixedProgram.program == 0) {
+        const auto compile = [](GLenum kind, const char* source, eShaderStage stage) {
+            const std::string text = translateForEs({{"the fixed-function stand-in", {source}}}, stage).source;
+            const char* lines = text.c_str();
+            const GLuint shader = glCreateShader(kind);
+            glShaderSource(shader, 1, &lines, nullptr);
+            glCompileShader(shader);
+            return shader;
+        };
+        const GLuint vertex = compile(GL_VERTEX_SHADER, kFixedVertex, eShaderStage::kVertex);
+        const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFixedFragment, eShaderStage::kFragment);
+        mFixedProgram.program = glCreateProgram();
+        glAttachShader(mFixedProgram.program, vertex);
+        glAttachShader(mFixedProgram.program, fragment);
+        glBindAttribLocation(mFixedProgram.program, 0, kEsVertex);
+        glLinkProgram(mFixedProgram.program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(mFixedProgram.program, GL_LINK_STATUS, &linked);
+        mFixedProgram.linked = linked == GL_TRUE;
+        resolveBuiltIns(mFixedProgram);
+    }
+    return mFixedProgram;
+}
+
+const cProgramRecord* cOglRenderer::drawingProgram(const cProgramRecord* record)
+{
+    if (record || !es()) {
+        return record;
+    }
+    const cProgramRecord& fixed = fixedFunctionProgram();
+    glUseProgram(fixed.program);
+    return &fixed;
+}
+
+void cOglRenderer::drawQuad(float x0, float y0, float x1, float y1, const cProgramRecord* record)
+{
+    // Two triangles, split as a GL quad is: (0, 1, 2) and (0, 2, 3).
+    const float vertices[6][4] = {{x0, y0, 0.0f, 0.0f}, {x1, y0, 1.0f, 0.0f}, {x1, y1, 1.0f, 1.0f},
+                                  {x0, y0, 0.0f, 0.0f}, {x1, y1, 1.0f, 1.0f}, {x0, y1, 0.0f, 1.0f}};
+    if (mQuadBuffer == 0) {
+        glGenBuffers(1, &mQuadBuffer);
+    }
+    record = drawingProgram(record);
+    if (record) {
+        uploadBuiltIns(*record, 1.0f);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mQuadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof vertices[0], nullptr);
+    const GLint texCoord = record ? record->builtIns.texCoord0 : -1;
+    if (texCoord > 0) {
+        glEnableVertexAttribArray(static_cast<GLuint>(texCoord));
+        glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, sizeof vertices[0],
+                              reinterpret_cast<const void*>(2 * sizeof(float)));
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisableVertexAttribArray(0);
+    if (texCoord > 0) {
+        glDisableVertexAttribArray(static_cast<GLuint>(texCoord));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void cOglRenderer::drawStreamedIndices(const uint32_t* indices, size_t count)
+{
+    if (mStreamBuffer == 0) {
+        glGenBuffers(1, &mStreamBuffer);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mStreamBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(uint32_t)), indices,
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+}
+
+std::array<GLboolean, 3> cOglRenderer::saveEnables() const
+{
+    return {glIsEnabled(GL_BLEND), glIsEnabled(GL_CULL_FACE), glIsEnabled(GL_DEPTH_TEST)};
+}
+
+void cOglRenderer::restoreEnables(const std::array<GLboolean, 3>& enables)
+{
+    const GLenum caps[3] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST};
+    for (size_t k = 0; k < 3; ++k) {
+        if (enables[k]) {
+            glEnable(caps[k]);
+        } else {
+            glDisable(caps[k]);
+        }
+    }
+}
+
+} // namespace qvr

@@ -1,0 +1,112 @@
+// Mip chains without GLU.
+#include "render/mipChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvr {
+
+namespace {
+
+// The image scaled to width x height: each new texel the area-weighted mean of the old texels
+// its footprint covers (a box filter), rounded.
+cMipLevel scaled(const cMipLevel& from, int32_t width, int32_t height, int32_t components)
+{
+    cMipLevel to{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * components)};
+    const double sx = static_cast<double>(from.width) / width;
+    const double sy = static_cast<double>(from.height) / height;
+    std::vector<double> sum(static_cast<size_t>(components));
+    for (int32_t y = 0; y < height; ++y) {
+        const double y0 = y * sy, y1 = (y + 1) * sy;
+        for (int32_t x = 0; x < width; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx;
+            std::fill(sum.begin(), sum.end(), 0.0);
+            double area = 0.0;
+            for (int32_t j = static_cast<int32_t>(y0); j < std::min<double>(y1, from.height); ++j) {
+                const double wy = std::min<double>(y1, j + 1) - std::max<double>(y0, j);
+                for (int32_t i = static_cast<int32_t>(x0); i < std::min<double>(x1, from.width); ++i) {
+                    const double w = wy * (std::min<double>(x1, i + 1) - std::max<double>(x0, i));
+                    const uint8_t* texel = &from.pixels[(static_cast<size_t>(j) * from.width + i) * components];
+                    for (int32_t c = 0; c < components; ++c) {
+                        sum[static_cast<size_t>(c)] += w * texel[c];
+                    }
+                    area += w;
+                }
+            }
+            uint8_t* out = &to.pixels[(static_cast<size_t>(y) * width + x) * components];
+            for (int32_t c = 0; c < components; ++c) {
+                out[c] = static_cast<uint8_t>(std::lround(area > 0.0 ? sum[static_cast<size_t>(c)] / area : 0.0));
+            }
+        }
+    }
+    return to;
+}
+
+// Half the size (a side of 1 stays 1): the mean of each 2 x 2 block, rounded to nearest, or of
+// each pair when one side is 1.
+cMipLevel halved(const cMipLevel& from, int32_t components)
+{
+    const int32_t width = std::max(1, from.width / 2);
+    const int32_t height = std::max(1, from.height / 2);
+    cMipLevel to{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * components)};
+    const auto at = [&](int32_t x, int32_t y, int32_t c) {
+        return static_cast<int32_t>(from.pixels[(static_cast<size_t>(y) * from.width + x) * components + c]);
+    };
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* out = &to.pixels[(static_cast<size_t>(y) * width + x) * components];
+            for (int32_t c = 0; c < components; ++c) {
+                if (from.width > 1 && from.height > 1) {
+                    out[c] = static_cast<uint8_t>(
+                        (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                         at(2 * x + 1, 2 * y + 1, c) + 2) / 4);
+                } else if (from.width > 1) {
+                    out[c] = static_cast<uint8_t>((at(2 * x, 0, c) + at(2 * x + 1, 0, c)) / 2);
+                } else {
+                    out[c] = static_cast<uint8_t>((at(0, 2 * y, c) + at(0, 2 * y + 1, c)) / 2);
+                }
+            }
+        }
+    }
+    return to;
+}
+
+} // namespace
+
+int32_t nearestPowerOfTwo(int32_t side)
+{
+    if (side <= 0) {
+        return 0;
+    }
+    int32_t power = 1;
+    int32_t value = side;
+    while (value > 1) {
+        if (value == 3) {
+            return power * 4;
+        }
+        value >>= 1;
+        power *= 2;
+    }
+    return power;
+}
+
+std::vector<cMipLevel> buildMipChain(const uint8_t* pixels, size_t size, int32_t width, int32_t height,
+                                     int32_t components)
+{
+    if (!pixels || width <= 0 || height <= 0 || components < 1 || components > 4 ||
+        size < static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(components)) {
+        return {};
+    }
+    cMipLevel base{width, height,
+                   std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height * components)};
+    const int32_t w = nearestPowerOfTwo(width);
+    const int32_t h = nearestPowerOfTwo(height);
+    std::vector<cMipLevel> levels;
+    levels.push_back(w == width && h == height ? std::move(base) : scaled(base, w, h, components));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        levels.push_back(halved(levels.back(), components));
+    }
+    return levels;
+}
+
+} // namespace qvr

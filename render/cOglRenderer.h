@@ -249,8 +249,6 @@ private:
     //! Draws the triangles of indices (three each) from a buffer; returns the count.
     void drawStreamedIndices(const uint32_t* indices, size_t count);
     std::array<GLboolean, 3> saveEnables() const;
-    //! How render targets are sampled at their edges.
-    GLint clampMode();
     void restoreEnables(const std::array<GLboolean, 3>& enables);
     int32_t mEs = -1;  // -1 until asked
     cProgramRecord mFixedProgram;

@@ -4,12 +4,6 @@
 
 namespace qvr {
 
-GLint cOglRenderer::clampMode()
-{
-    // GL_CLAMP (the border's colour mixed in at the edge) is the desktop's; ES has only the edge.
-    return es() ? GL_CLAMP_TO_EDGE : GL_CLAMP;
-}
-
 cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target, GLenum depthFormat)
 {
     const cTextureState& texture = target.texture;
@@ -24,8 +18,8 @@ cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target
     glBindTexture(textureTarget, record.colorTexture);
     glTexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_S, clampMode());
-    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_T, clampMode());
+    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(textureTarget, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (texture.getType() == kTexture2D) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (mipmapped) {
@@ -107,8 +101,8 @@ void cOglRenderer::unbindRenderTarget(const cRenderTarget& target, GLenum textur
         return;
     }
     glBindTexture(textureTarget, record->colorTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clampMode());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clampMode());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (target.texture.getFilter() == kFilterMipmapped) {
         glGenerateMipmap(textureTarget);
     }

@@ -240,6 +240,20 @@ TEST(Look, EveryGuardedMomentLooksAsItsReference)
     EXPECT_EQ(out.substr(out.rfind('\n') + 1), "status 0") << out;
 }
 
+// The same check on an OpenGL ES 3.0 context, against the same references (the same llvmpipe
+// draws both), with the PSNR of every moment beside the desktop context's frames of the check
+// above when they are there.
+TEST(Look, EveryGuardedMomentLooksAsItsReferenceOnOpenGlEs3)
+{
+    const std::string command = std::string("'") + QVR_LOOK_CHECK_BIN + "' --gl es3 --capture '" + QVR_CAPTURE_BIN +
+                                "' --run-dir '" + QVR_RUN_DIR + "' --reference '" + QVR_TEST_SOURCE_DIR +
+                                "/look' --out '" + QVR_LOOK_OUT_DIR + "-es3' --beside '" + QVR_LOOK_OUT_DIR +
+                                "' 2>&1; echo \"status $?\"";
+    const std::string out = qvr::test::shell(command);
+    std::printf("%s\n", out.c_str());
+    EXPECT_EQ(out.substr(out.rfind('\n') + 1), "status 0") << out;
+}
+
 // The look check's moments captured with the culling on and with QVR_CULLING=off: the same frame
 // to the byte, every pixel of the full 800 x 600.
 TEST(Look, TheGuardedMomentsAreTheSameToTheByteWithoutCulling)

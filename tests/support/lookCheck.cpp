@@ -165,10 +165,10 @@ cRgbImage reviewStrip(const cRgbImage& reference, const cRgbImage& now, int32_t 
 }
 
 cRgbImage captureLook(const std::string& captureBin, const std::string& runDir, int32_t ms,
-                      const std::string& fullPath, std::string& log)
+                      const std::string& fullPath, std::string& log, const std::string& extraOptions)
 {
-    log = shell("'" + captureBin + "' --run-dir '" + runDir + "' --at " + std::to_string(ms) + " -o '" +
-                fullPath + "' 2>&1 >/dev/null; echo \"status $?\"");
+    log = shell("'" + captureBin + "' --run-dir '" + runDir + "' " + extraOptions + " --at " + std::to_string(ms) +
+                " -o '" + fullPath + "' 2>&1 >/dev/null; echo \"status $?\"");
     if (log.size() < 8 || log.compare(log.size() - 8, 8, "status 0") != 0) {
         return {};
     }

@@ -63,6 +63,6 @@ cRgbImage reviewStrip(const cRgbImage& reference, const cRgbImage& now, int32_t 
 //! Renders the moment with the capture tool at 800 x 600 into fullPath and returns it at
 //! 400 x 300; empty (and the tool's output in log) when the tool fails.
 cRgbImage captureLook(const std::string& captureBin, const std::string& runDir, int32_t ms,
-                      const std::string& fullPath, std::string& log);
+                      const std::string& fullPath, std::string& log, const std::string& extraOptions = "");
 
 } // namespace qvr::test

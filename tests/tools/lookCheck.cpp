@@ -3,6 +3,10 @@
 // writes a review picture of what changed.
 //
 //   qvr_look_check --capture BIN --run-dir DIR --reference DIR --out DIR [--refresh]
+//                  [--gl desktop|es3] [--beside DIR]
+//
+// --gl is handed to the capture tool; --beside names the frames of another run (its --out) to
+// print, for every moment, the PSNR between the two.
 //
 // Status 0 when every frame is within the tolerance (or was refreshed), 1 when one is not,
 // 2 on bad arguments or a capture that fails.
@@ -20,14 +24,15 @@ using namespace qvr::test;
 namespace {
 
 struct cArguments {
-    std::string capture, runDir, reference, out;
+    std::string capture, runDir, reference, out, gl, beside;
     bool refresh = false;
 };
 
 bool parse(int argc, char** argv, cArguments& a)
 {
     const std::map<std::string, std::string*> values = {
-        {"--capture", &a.capture}, {"--run-dir", &a.runDir}, {"--reference", &a.reference}, {"--out", &a.out}};
+        {"--capture", &a.capture}, {"--run-dir", &a.runDir}, {"--reference", &a.reference}, {"--out", &a.out},
+        {"--gl", &a.gl},           {"--beside", &a.beside}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--refresh") {
@@ -95,7 +100,7 @@ int main(int argc, char** argv)
     cArguments a;
     if (!parse(argc, argv, a)) {
         std::fprintf(stderr, "usage: qvr_look_check --capture BIN --run-dir DIR --reference DIR --out DIR "
-                             "[--refresh]\n");
+                             "[--refresh] [--gl desktop|es3] [--beside DIR]\n");
         return 2;
     }
     std::string error;
@@ -111,7 +116,8 @@ int main(int argc, char** argv)
     for (const cLookMoment& moment : moments) {
         const std::string name = std::to_string(moment.ms) + ".png";
         std::string log;
-        const cRgbImage now = captureLook(a.capture, a.runDir, moment.ms, a.out + "/full-" + name, log);
+        const cRgbImage now = captureLook(a.capture, a.runDir, moment.ms, a.out + "/full-" + name, log,
+                                          a.gl.empty() ? "" : "--gl " + a.gl);
         if (now.empty()) {
             std::fprintf(stderr, "qvr_look_check: the capture of %d ms failed:\n%s\n", moment.ms, log.c_str());
             return 2;
@@ -126,6 +132,15 @@ int main(int argc, char** argv)
             const cRgbImage strip = reviewStrip(reference, now, tolerance.pixelThreshold);
             writeRgbPng(a.out + "/review-" + name, strip);
             changed.push_back(strip);
+        }
+        if (!a.beside.empty()) {
+            const cRgbImage other = readRgbPng(a.beside + "/" + name);
+            const cLookDifference d = compareLook(other, now, tolerance.pixelThreshold);
+            std::printf("beside %s: %7d ms  %s\n", a.beside.c_str(), moment.ms,
+                        other.empty() ? "no frame"
+                        : std::isinf(d.psnr) ? "identical"
+                                             : (std::to_string(d.psnr).substr(0, 5) + " dB, " +
+                                                std::to_string(d.changedPixels) + " px > 40").c_str());
         }
         if (a.refresh) {
             std::filesystem::copy_file(a.out + "/" + name, referencePath,

@@ -262,11 +262,14 @@ void resizeGlScene(int32_t width, int32_t height)
         height = 1;
     }
     glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    // ES has no matrix stacks of its own: there the renderer's are the only ones.
+    if (!isEsContext()) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, 1000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
     swapGlBuffers();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -303,6 +306,12 @@ bool parseGlApi(const std::string& value, eGlApi& api)
         return true;
     }
     return false;
+}
+
+std::string glVersionString()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version ? version : "";
 }
 
 bool isEsContext()

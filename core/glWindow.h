@@ -20,6 +20,8 @@ eGlApi getGlApi();
 bool parseGlApi(const std::string& value, eGlApi& api);
 //! Whether the current context is an OpenGL ES one.
 bool isEsContext();
+//! The current context's version string ("" without one).
+std::string glVersionString();
 
 //! Called once per idle pass between the clear and the swap; false ends the loop unswapped.
 using cRenderCallback = bool (*)();

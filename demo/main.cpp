@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     qvr::getFrameListenerRegistry().addCallback(qvr::kEventFrame, demo::updateTimeline, 0);
     qvr::getFrameListenerRegistry().addCallback(qvr::kEventStart, demo::initDemo, 0);
     qvr::getSystemWrapperSDL().setFullscreenChoice(options.fullscreen);
+    qvr::setGlApi(options.gl);
     if (!qvr::getSystemWrapper().openWindowAndRun("Quorvane", 800, 600, false)) {
         return EXIT_FAILURE;
     }

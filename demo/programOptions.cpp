@@ -8,7 +8,8 @@ namespace demo {
 
 namespace {
 
-constexpr const char* kUsageLine = "usage: quorvane [--fullscreen | --windowed] [--help] [--version]";
+constexpr const char* kUsageLine =
+    "usage: quorvane [--fullscreen | --windowed] [--gl desktop|es3] [--help] [--version]";
 
 } // namespace
 
@@ -16,8 +17,15 @@ bool parseProgramOptions(const std::vector<std::string>& args, cProgramOptions& 
 {
     options = cProgramOptions{};
     bool fullscreen = false, windowed = false;
-    for (const std::string& arg : args) {
-        if (arg == "--fullscreen") {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--gl") {
+            if (i + 1 >= args.size() || !qvr::parseGlApi(args[i + 1], options.gl)) {
+                error = std::string("--gl takes desktop or es3; ") + kUsageLine;
+                return false;
+            }
+            ++i;
+        } else if (arg == "--fullscreen") {
             fullscreen = true;
         } else if (arg == "--windowed") {
             windowed = true;
@@ -42,11 +50,12 @@ bool parseProgramOptions(const std::vector<std::string>& args, cProgramOptions& 
 
 const char* programUsage()
 {
-    return "usage: quorvane [--fullscreen | --windowed] [--help] [--version]\n"
+    return "usage: quorvane [--fullscreen | --windowed] [--gl desktop|es3] [--help] [--version]\n"
            "Plays the show: six real-time scenes and their music, 3 minutes 4 seconds.\n"
            "Without options it asks \"Do you want to fullscreen?\" (Return = Yes, Escape = No).\n"
            "  --fullscreen   answer Yes in advance: an 800x600 fullscreen mode, no question\n"
            "  --windowed     answer No in advance: an 800x600 window, no question\n"
+           "  --gl es3       draw on an OpenGL ES 3.0 context (default: --gl desktop, OpenGL 2.1)\n"
            "  --help         this text\n"
            "  --version      the release\n"
            "Escape ends the show. The data is read from the working directory when it is a run\n"

@@ -3,6 +3,7 @@
 
 #include "core/cFrameListenerRegistry.h"
 #include "core/cInputSystemSDL.h"
+#include "core/glWindow.h"
 #include "demo/corridorScene.h"
 #include "demo/demoState.h"
 #include "demo/extrusionScene.h"
@@ -153,6 +154,7 @@ void initDemo()
     buildShow();
     startMusic("tideglass.mp3");
     if (state().debug) {
+        std::printf("context: %s\n", qvr::glVersionString().c_str());
         std::printf("music requested at %u ms\n", clock().getTimeMs());
         std::fflush(stdout);
     }

@@ -6,8 +6,6 @@
 #include "resources/cPngLoader.h"
 #include "resources/cResourceManger.h"
 
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -60,10 +58,9 @@ GLenum formatOf(const cImage& image)
     }
 }
 
-// Builds the mipmaps of target from image; false (and a message) when the pixels cannot be used.
-// GLU makes them on a desktop context, the engine on an ES one (the same levels where the sides
-// are powers of two).
-bool buildMipmaps(GLenum target, const cImage& image, const std::string& path, bool es)
+// Builds the mipmaps of target from image and uploads them level by level, the same on every
+// context (ES has no GLU); false (and a message) when the pixels cannot be used.
+bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
 {
     const GLenum format = formatOf(image);
     if (image.empty() || format == 0) {
@@ -74,11 +71,6 @@ bool buildMipmaps(GLenum target, const cImage& image, const std::string& path, b
         return false;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows are tightly packed
-    if (!es) {
-        gluBuild2DMipmaps(target, image.bytesPerPixel, image.width, image.height, format,
-                          GL_UNSIGNED_BYTE, image.pixels.get());
-        return true;
-    }
     const size_t size = static_cast<size_t>(image.width) * image.height * image.bytesPerPixel;
     const std::vector<cMipLevel> levels =
         buildMipChain(image.pixels.get(), size, image.width, image.height, image.bytesPerPixel);
@@ -129,7 +121,7 @@ GLuint cOglRenderer::loadImageTexture(int32_t resourceId, int32_t filter)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    buildMipmaps(GL_TEXTURE_2D, image, path, es());
+    buildMipmaps(GL_TEXTURE_2D, image, path);
     setFilters(GL_TEXTURE_2D, filter);
     return name;
 }
@@ -163,7 +155,7 @@ GLuint cOglRenderer::loadCubeMap(const cTextureState& state)
     for (int32_t face = 0; face < 6; ++face) {
         std::string path;
         const cImage image = loadResourceImage(state.getCubeFaceId(face), path);
-        buildMipmaps(kCubeFaces[face], image, path, es());
+        buildMipmaps(kCubeFaces[face], image, path);
     }
     setFilters(GL_TEXTURE_CUBE_MAP, state.getFilter());
     return name;

@@ -42,6 +42,9 @@ TEST(CaptureOptions, ModesRangesAndTheirErrors)
     EXPECT_FALSE(o.hud);
     ASSERT_TRUE(parse({"--hud", "--sheet", "s.png"}, o, error)) << error;
     EXPECT_TRUE(o.hud);
+    EXPECT_EQ(o.gl, qvr::eGlApi::kDesktop);
+    ASSERT_TRUE(parse({"--gl", "es3", "--benchmark"}, o, error)) << error;
+    EXPECT_EQ(o.gl, qvr::eGlApi::kEs3);
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
         {{"--frobnicate"}, "unknown option --frobnicate"},
@@ -54,6 +57,8 @@ TEST(CaptureOptions, ModesRangesAndTheirErrors)
         {{"--benchmark", "--to", "184001"}, "outside"},
         {{"--video", "a.mp4", "--sheet", "b.png"}, "choose one of"},
         {{"--video", "a.mp4", "--json", "b.json"}, "--json goes with --benchmark"},
+        {{"--benchmark", "--gl", "gles"}, "--gl takes desktop or es3"},
+        {{"--benchmark", "--gl"}, "--gl takes desktop or es3"},
     };
     for (const auto& [args, message] : refused) {
         EXPECT_FALSE(parse(args, o, error)) << message;

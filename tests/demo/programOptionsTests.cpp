@@ -26,6 +26,25 @@ TEST(ProgramOptions, TheFullscreenQuestionIsAskedUnlessAnsweredInAdvance)
     EXPECT_EQ(options.fullscreen, eFullscreenChoice::kAsk);  // nothing left from the last parse
 }
 
+TEST(ProgramOptions, TheContextIsTheDesktopOneUnlessEs3IsAskedFor)
+{
+    demo::cProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(demo::parseProgramOptions({"--windowed"}, options, error));
+    EXPECT_EQ(options.gl, qvr::eGlApi::kDesktop);
+    ASSERT_TRUE(demo::parseProgramOptions({"--gl", "es3", "--windowed"}, options, error));
+    EXPECT_EQ(options.gl, qvr::eGlApi::kEs3);
+    EXPECT_EQ(options.fullscreen, eFullscreenChoice::kWindowed);
+    ASSERT_TRUE(demo::parseProgramOptions({"--gl", "es3", "--gl", "desktop"}, options, error));
+    EXPECT_EQ(options.gl, qvr::eGlApi::kDesktop);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--gl"}, {"--gl", "es2"}, {"--gl", "--windowed"}, {"--gl", "ES3"}}) {
+        EXPECT_FALSE(demo::parseProgramOptions(args, options, error)) << args.back();
+        EXPECT_NE(error.find("--gl takes desktop or es3; usage: quorvane"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
 TEST(ProgramOptions, RefusesWhatItDoesNotKnowAndBothAnswersInOneLine)
 {
     const std::vector<std::vector<std::string>> refused = {

@@ -159,3 +159,34 @@ TEST(Show, TheWholeShowPlaysWithItsMusicAndEndsBySelf)
     const cAudio quiet = readAudio(scratch.file("silent.raw"));
     EXPECT_EQ(quiet.peak, 0);
 }
+
+// The program on an OpenGL ES 3.0 context, asked for on its command line: no question, the first
+// frame, the music into SDL's disk driver, no GL error or failed stage, and Escape ends it with
+// status 0.
+TEST(Show, OnOpenGlEs3TheShowStartsWithItsMusicAndEscapeEndsIt)
+{
+    qvr::test::cScratchDir scratch;
+    const std::string out = scratch.file("es3.out");
+    const std::string err = scratch.file("es3.err");
+    qvr::test::cChildProcess show({QVR_DEMO_BIN, QVR_RUN_DIR,
+                                   {{"QVR_DEBUG_FRAMES", "1"}, {"SDL_AUDIODRIVER", "disk"},
+                                    {"SDL_DISKAUDIOFILE", scratch.file("es3.raw")}},
+                                   true, out, err, {"--gl", "es3", "--windowed"}});
+    for (int i = 0; i < 240 && qvr::test::readFile(out).find("first frame at") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_NE(qvr::test::readFile(out).find("first frame at"), std::string::npos) << qvr::test::readFile(err);
+    std::this_thread::sleep_for(3s);
+    const std::string window =
+        qvr::test::shell("timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -1");
+    ASSERT_FALSE(window.empty()) << qvr::test::readFile(err);
+    qvr::test::shell("timeout 10 xdotool windowfocus --sync " + window + " key Escape 2>/dev/null || "
+                     "timeout 10 xdotool key --window " + window + " Escape");
+    EXPECT_EQ(show.wait(30s), 0) << qvr::test::readFile(err);
+    const std::string printed = qvr::test::readFile(out);
+    EXPECT_NE(printed.find("context: OpenGL ES 3"), std::string::npos) << printed.substr(0, 400);
+    expectCleanOutput(printed, qvr::test::readFile(err));
+    const cAudio audio = readAudio(scratch.file("es3.raw"));
+    EXPECT_GT(audio.frames, 44100u) << "a second of sound or more";
+    EXPECT_GT(audio.peak, 1000);
+}

@@ -183,10 +183,15 @@ void appendHeaviestNodes(cLabelledPieces nodes, size_t shown, std::string& out)
     out += "  heaviest nodes                                                   ms   vertices  triangles      drawn  fragments\n";
     for (size_t k = 0; k < nodes.size() && k < shown; ++k) {
         const cPiece& piece = *nodes[k].second;
-        std::snprintf(line, sizeof line, "    %-58s %8.2f %10lld %10.0f %10.0f %10.0f\n", nodes[k].first.c_str(),
+        // Fragments the context could not count (OpenGL ES has no sample count) are not
+        // available, not none.
+        const double fragments = percentile(piece.samples, 0.5);
+        char counted[32];
+        std::snprintf(counted, sizeof counted, "%.0f", fragments);
+        std::snprintf(line, sizeof line, "    %-58s %8.2f %10lld %10.0f %10.0f %10s\n", nodes[k].first.c_str(),
                       percentile(piece.ms, 0.5), static_cast<long long>(piece.vertices),
                       percentile(piece.triangles, 0.5), percentile(piece.drawn, 0.5),
-                      percentile(piece.samples, 0.5));
+                      fragments < 0.0 ? "n/a" : counted);
         out += line;
     }
 }

@@ -1,6 +1,8 @@
-// Bitmap fonts for 2D text: FreeType rasterises each character code 0-127 once into a texture and a
-// display list; drawText draws a line with one glCallLists. Also the message console. The parts
-// without GL (the collection file, texels, lines) are in fontText.h.
+// Bitmap fonts for 2D text: FreeType rasterises each character code 0-127 once into a texture, its
+// place and advance, and on a desktop context a display list; drawText draws a line with one
+// glCallLists there (the renderer draws the glyphs from buffers on ES, which has no lists). Also
+// the message console. The parts without GL (the collection file, texels, lines) are in
+// fontText.h.
 #pragma once
 
 #include "render/fontText.h"
@@ -26,6 +28,19 @@ public:
 };
 
 
+//! Where a glyph's texture goes on the baseline, in pixels from the pen, and how far the pen moves.
+struct cGlyphPlacement {
+    GLuint texture = 0;
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    //! The bitmap's share of the texture across and down.
+    float s = 0.0f;
+    float t = 0.0f;
+    float advance = 0.0f;
+};
+
 class cFontOGL : public cFont {
 public:
     cFontOGL() = default;
@@ -40,13 +55,20 @@ public:
     //! Rasterises the 128 glyphs of the open face at size points (96 dpi) and releases the face and
     //! the library. A glyph FreeType cannot load draws nothing; the count is reported once.
     void buildGlyphs(int32_t size) override;
-    //! Makes the texture and display list of one glyph from its bitmap.
-    static void makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap);
+    //! Makes the texture and (list not 0) the display list of one glyph from its bitmap; returns
+    //! its placement.
+    static cGlyphPlacement makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap);
 
     int32_t getSize() const { return mSize; }
-    //! First of the 128 lists; 0 until built.
+    //! First of the 128 lists; 0 until built, and on an ES context.
     GLuint getListBase() const { return mListBase; }
-    bool isBuilt() const { return mListBase != 0; }
+    bool isBuilt() const { return !mGlyphs.empty(); }
+    //! The placement of a character code 0-127 (nothing drawn outside the range or unbuilt).
+    cGlyphPlacement getGlyph(int32_t code) const
+    {
+        return code >= 0 && static_cast<size_t>(code) < mGlyphs.size() ? mGlyphs[static_cast<size_t>(code)]
+                                                                       : cGlyphPlacement{};
+    }
     //! Texture of a character code 0-127; 0 before building or outside the range.
     GLuint getTexture(int32_t code) const;
 
@@ -55,6 +77,7 @@ private:
     FT_Library mLibrary = nullptr;
     FT_Face mFace = nullptr;
     std::vector<GLuint> mTextures;
+    std::vector<cGlyphPlacement> mGlyphs;
     GLuint mListBase = 0;
     std::string mPath;
 };

@@ -1,6 +1,7 @@
 // FreeType glyphs into GL textures and display lists, the font collection file, and drawing text.
 #include "render/cFont.h"
 
+#include "core/glWindow.h"
 #include "core/textUtil.h"
 
 #include <ft2build.h>
@@ -48,7 +49,7 @@ bool renderGlyph(FT_Face face, int32_t code, FT_Glyph& glyph, cGlyphBitmap& out)
 
 
 
-void cFontOGL::makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap)
+cGlyphPlacement cFontOGL::makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap)
 {
     const int32_t w = bitmap.width, r = bitmap.rows;
     const int32_t textureWidth = glyphTextureSize(w), textureHeight = glyphTextureSize(r);
@@ -58,13 +59,19 @@ void cFontOGL::makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_LUMINANCE_ALPHA,
-                 GL_UNSIGNED_BYTE, texels.data());
+    // ES takes only an internal format that is the format itself.
+    glTexImage2D(GL_TEXTURE_2D, 0, list ? GL_RGBA : GL_LUMINANCE_ALPHA, textureWidth, textureHeight, 0,
+                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
     const float s = static_cast<float>(w) / static_cast<float>(textureWidth);
     const float t = static_cast<float>(r) / static_cast<float>(textureHeight);
     const auto fw = static_cast<float>(w), fr = static_cast<float>(r);
+    const cGlyphPlacement placement{texture, static_cast<float>(bitmap.left), static_cast<float>(bitmap.top - r),
+                                    fw, fr, s, t, static_cast<float>(bitmap.advance >> 6)};
+    if (list == 0) {
+        return placement;
+    }
     glNewList(list, GL_COMPILE);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPushMatrix();
@@ -83,12 +90,15 @@ void cFontOGL::makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap
     glPopMatrix();
     glTranslatef(static_cast<float>(bitmap.advance >> 6), 0.0f, 0.0f);
     glEndList();
+    return placement;
 }
 
 cFontOGL::~cFontOGL()
 {
     if (mListBase != 0) {
         glDeleteLists(mListBase, kGlyphCount);
+    }
+    if (!mTextures.empty()) {
         glDeleteTextures(kGlyphCount, mTextures.data());
     }
     if (mFace) {
@@ -121,13 +131,13 @@ bool cFontOGL::loadFont(const std::string& path, int32_t size)
 
 void cFontOGL::buildGlyphs(int32_t size)
 {
-    if (!mFace || mListBase != 0) {
+    if (!mFace || isBuilt()) {
         return;
     }
     mSize = size;
     mTextures.assign(kGlyphCount, 0);
     FT_Set_Char_Size(mFace, size * 64, size * 64, 96, 96);
-    mListBase = glGenLists(kGlyphCount);
+    mListBase = isEsContext() ? 0 : glGenLists(kGlyphCount);
     glGenTextures(kGlyphCount, mTextures.data());
     int32_t missing = 0;
     for (int32_t code = 0; code < kGlyphCount; ++code) {
@@ -137,7 +147,8 @@ void cFontOGL::buildGlyphs(int32_t size)
             ++missing;
             bitmap = cGlyphBitmap();
         }
-        makeGlyph(mTextures[static_cast<size_t>(code)], mListBase + static_cast<GLuint>(code), bitmap);
+        mGlyphs.push_back(makeGlyph(mTextures[static_cast<size_t>(code)],
+                                    mListBase ? mListBase + static_cast<GLuint>(code) : 0, bitmap));
         if (glyph) {
             FT_Done_Glyph(glyph);
         }
@@ -179,7 +190,7 @@ void loadFontCollection(std::vector<std::unique_ptr<cFontOGL>>& fonts, const std
 
 void drawText(const cFontOGL* font, float x, float y, const std::string& text)
 {
-    if (!font || !font->isBuilt()) {
+    if (!font || font->getListBase() == 0) {
         return;
     }
     const float height = lineHeight(font->getSize());

@@ -244,8 +244,18 @@ private:
     const cProgramRecord& fixedFunctionProgram();
     //! The program a draw runs: the material's, or on ES the fixed-function stand-in.
     const cProgramRecord* drawingProgram(const cProgramRecord* record);
-    //! A quad (x0, y0)-(x1, y1) with texture coordinates 0..1, drawn with the current program.
-    void drawQuad(float x0, float y0, float x1, float y1, const cProgramRecord* record);
+    //! A quad (x0, y0)-(x1, y1) with texture coordinates (u0, v0) at the first corner and
+    //! (u1, v1) at the second, drawn with record's program (null: the fixed-function stand-in).
+    void drawQuad(float x0, float y0, float x1, float y1, const cProgramRecord* record, float u0 = 0.0f,
+                  float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f);
+    //! Text as drawText draws it, from buffers: a quad per glyph with the glyph program.
+    void drawTextFromBuffers(const cFontOGL* font, float x, float y, const std::string& text);
+    const cProgramRecord& glyphProgram();
+    //! The colour draws without a program of their own take (glColor on the desktop).
+    void setCurrentColor(float red, float green, float blue, float alpha);
+    //! A program from GLSL 1.20 sources, translated for ES, with its built-ins found.
+    cProgramRecord linkBuiltInProgram(const char* vertex, const char* fragment, const char* name);
+    cProgramRecord mGlyphProgram;
     //! Draws the triangles of indices (three each) from a buffer; returns the count.
     void drawStreamedIndices(const uint32_t* indices, size_t count);
     std::array<GLboolean, 3> saveEnables() const;
@@ -268,6 +278,11 @@ private:
 
     cSystemWrapper& system();
     void drawOverlayItem(cOverlayItem& item);
+    // The pieces of an overlay item, from buffers on ES: a picture with its material, text, a
+    // plain quad in the current colour.
+    void drawOverlayImage(cOverlayItem& item);
+    void overlayText(const cFontOGL* font, float x, float y, const std::string& text);
+    void overlayQuad(float x0, float y0, float x1, float y1);
     void drawLoadingPage(cScenegraph& scenegraph);
 
     std::vector<std::unique_ptr<cFontOGL>> mFonts;

@@ -36,6 +36,9 @@ std::array<float, 9> normalMatrixOf(const std::array<float, 16>& m)
 }
 
 const char* const kFixedVertex = "void main() { gl_Position = ftransform(); }";
+const char* const kGlyphVertex = "varying vec2 uv;\nvoid main() { uv = gl_MultiTexCoord0.xy; gl_Position = ftransform(); }";
+const char* const kGlyphFragment = "uniform sampler2D qvr_Glyph;\nuniform vec4 qvr_CurrentColor;\nvarying vec2 uv;\n"
+                                   "void main() { gl_FragColor = qvr_CurrentColor * texture2D(qvr_Glyph, uv); }";
 const char* const kFixedFragment = "uniform vec4 qvr_CurrentColor;\nvoid main() { gl_FragColor = qvr_CurrentColor; }";
 
 } // namespace
@@ -88,32 +91,94 @@ void cOglRenderer::uploadBuiltIns(const cProgramRecord& record, float pointSize)
     }
 }
 
+cProgramRecord cOglRenderer::linkBuiltInProgram(const char* vertexSource, const char* fragmentSource,
+                                                const char* name)
+{
+    const auto compile = [name](GLenum kind, const char* source, eShaderStage stage) {
+        const std::string text = translateForEs({{name, {source}}}, stage).source;
+        const char* lines = text.c_str();
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &lines, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    cProgramRecord record;
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, eShaderStage::kVertex);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, eShaderStage::kFragment);
+    record.program = glCreateProgram();
+    glAttachShader(record.program, vertex);
+    glAttachShader(record.program, fragment);
+    glBindAttribLocation(record.program, 0, kEsVertex);
+    glLinkProgram(record.program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(record.program, GL_LINK_STATUS, &linked);
+    record.linked = linked == GL_TRUE;
+    resolveBuiltIns(record);
+    return record;
+}
+
 const cProgramRecord& cOglRenderer::fixedFunctionProgram()
 {
     if (mFixedProgram.program == 0) {
-        const auto compile = [](GLenum kind, const char* source, eShaderStage stage) {
-            const std::string text = translateForEs({{"the fixed-function stand-in", {source}}}, stage).source;
-            const char* lines = text.c_str();
-            const GLuint shader = glCreateShader(kind);
-            glShaderSource(shader, 1, &lines, nullptr);
-            glCompileShader(shader);
-            return shader;
-        };
-        const GLuint vertex = compile(GL_VERTEX_SHADER, kFixedVertex, eShaderStage::kVertex);
-        const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFixedFragment, eShaderStage::kFragment);
-        mFixedProgram.program = glCreateProgram();
-        glAttachShader(mFixedProgram.program, vertex);
-        glAttachShader(mFixedProgram.program, fragment);
-        glBindAttribLocation(mFixedProgram.program, 0, kEsVertex);
-        glLinkProgram(mFixedProgram.program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(mFixedProgram.program, GL_LINK_STATUS, &linked);
-        mFixedProgram.linked = linked == GL_TRUE;
-        resolveBuiltIns(mFixedProgram);
+        mFixedProgram = linkBuiltInProgram(kFixedVertex, kFixedFragment, "the fixed-function stand-in");
     }
     return mFixedProgram;
+}
+
+const cProgramRecord& cOglRenderer::glyphProgram()
+{
+    if (mGlyphProgram.program == 0) {
+        mGlyphProgram = linkBuiltInProgram(kGlyphVertex, kGlyphFragment, "the glyph stage");
+    }
+    return mGlyphProgram;
+}
+
+void cOglRenderer::setCurrentColor(float red, float green, float blue, float alpha)
+{
+    mCurrentColor = {red, green, blue, alpha};
+    if (!es()) {
+        glColor4f(red, green, blue, alpha);
+    }
+}
+
+void cOglRenderer::drawTextFromBuffers(const cFontOGL* font, float x, float y, const std::string& text)
+{
+    if (!font || !font->isBuilt()) {
+        return;
+    }
+    // As the glyphs' display lists draw: alpha blended over the frame, no depth test.
+    const std::array<GLboolean, 3> enables = saveEnables();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    const cProgramRecord& program = glyphProgram();
+    glUseProgram(program.program);
+    glUniform1i(glGetUniformLocation(program.program, "qvr_Glyph"), 0);
+    const float height = lineHeight(font->getSize());
+    const std::vector<std::string> lines = textLines(text);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        // The line's origin before the current model-view matrix, as drawText places it.
+        pushMatrix(GL_MODELVIEW);
+        const std::array<float, 16> current = mModelview.top();
+        mModelview.loadIdentity();
+        mModelview.translate(x, y - height * static_cast<float>(k), 0.0f);
+        mModelview.multiply(current.data());
+        float pen = 0.0f;
+        for (const char c : lines[k]) {
+            const cGlyphPlacement g = font->getGlyph(c);
+            glBindTexture(GL_TEXTURE_2D, g.texture);
+            drawQuad(pen + g.left, g.bottom, pen + g.left + g.width, g.bottom + g.height, &program, 0.0f, g.t, g.s,
+                     0.0f);
+            pen += g.advance;
+        }
+        popMatrix(GL_MODELVIEW);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    restoreEnables(enables);
 }
 
 const cProgramRecord* cOglRenderer::drawingProgram(const cProgramRecord* record)
@@ -126,11 +191,12 @@ const cProgramRecord* cOglRenderer::drawingProgram(const cProgramRecord* record)
     return &fixed;
 }
 
-void cOglRenderer::drawQuad(float x0, float y0, float x1, float y1, const cProgramRecord* record)
+void cOglRenderer::drawQuad(float x0, float y0, float x1, float y1, const cProgramRecord* record, float u0,
+                            float v0, float u1, float v1)
 {
     // Two triangles, split as a GL quad is: (0, 1, 2) and (0, 2, 3).
-    const float vertices[6][4] = {{x0, y0, 0.0f, 0.0f}, {x1, y0, 1.0f, 0.0f}, {x1, y1, 1.0f, 1.0f},
-                                  {x0, y0, 0.0f, 0.0f}, {x1, y1, 1.0f, 1.0f}, {x0, y1, 0.0f, 1.0f}};
+    const float vertices[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
+                                  {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
     if (mQuadBuffer == 0) {
         glGenBuffers(1, &mQuadBuffer);
     }

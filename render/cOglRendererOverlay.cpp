@@ -82,7 +82,7 @@ void cOglRenderer::drawOverlay(cScenegraph& scenegraph)
     begin2D();
     if (!page->empty()) {
         glUseProgram(0);
-        for (int unit = 7; unit >= 0; --unit) {
+        for (int unit = 7; unit >= 0 && !es(); --unit) {
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
             glDisable(GL_TEXTURE_2D);
         }
@@ -95,10 +95,10 @@ void cOglRenderer::drawOverlay(cScenegraph& scenegraph)
     }
     mBlinkClock.endPass();
     if (mConsoleVisible) {
-        glColor4f(1.0f, 0.4f, 0.4f, 1.0f);
+        setCurrentColor(1.0f, 0.4f, 0.4f, 1.0f);
         for (int i = 9; i >= 0; --i) {
-            drawText(&mConsole.font, 10.0f, 200.0f + 14.0f * static_cast<float>(i),
-                     mConsole.lines[static_cast<size_t>(i)]);
+            overlayText(&mConsole.font, 10.0f, 200.0f + 14.0f * static_cast<float>(i),
+                        mConsole.lines[static_cast<size_t>(i)]);
         }
     }
     end2D();
@@ -110,20 +110,43 @@ void cOglRenderer::drawOverlayItem(cOverlayItem& item)
     if (!blinkVisible || !overlayConditionHolds(item, std::string())) {
         return;
     }
-    glColor4f(item.colour.x, item.colour.y, item.colour.z, 1.0f);
+    setCurrentColor(item.colour.x, item.colour.y, item.colour.z, 1.0f);
     if (item.kind == kOverlayText && item.value) {
         if (item.fontIndex >= 0 && static_cast<size_t>(item.fontIndex) < mFonts.size()) {
-            drawText(mFonts[static_cast<size_t>(item.fontIndex)].get(), item.x, item.y, overlayValueText(*item.value));
+            overlayText(mFonts[static_cast<size_t>(item.fontIndex)].get(), item.x, item.y,
+                        overlayValueText(*item.value));
         }
     } else if (item.kind == kOverlayImage) {
+        drawOverlayImage(item);
+    } else if (item.kind == kOverlayBar && item.value) {
+        const float fill = overlayBarFill(item);
+        setCurrentColor(item.background.x, item.background.y, item.background.z, 1.0f);
+        overlayQuad(item.x, item.y, item.x + item.width, item.y + item.height);
+        setCurrentColor(item.colour.x, item.colour.y, item.colour.z, 1.0f);
+        overlayQuad(item.x, item.y, item.x + fill, item.y + item.height);
+    }
+}
+
+void cOglRenderer::drawOverlayImage(cOverlayItem& item)
+{
+    const std::array<GLboolean, 3> enables = es() ? saveEnables() : std::array<GLboolean, 3>{};
+    const std::array<float, 4> colour = mCurrentColor;
+    if (!es()) {
         glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
-        if (item.material) {
-            if (!item.materialPrepared) {
-                prepareMaterial(*item.material, nullptr);
-                item.materialPrepared = true;
-            }
-            applyMaterial(item.material, 0.0f);
+    }
+    if (item.material) {
+        if (!item.materialPrepared) {
+            prepareMaterial(*item.material, nullptr);
+            item.materialPrepared = true;
         }
+        applyMaterial(item.material, 0.0f);
+    }
+    if (es()) {
+        const cProgramRecord* record =
+            item.material ? programRecord(item.material->getShaderState().getProgramId()) : nullptr;
+        drawQuad(item.x, item.y, item.x + item.width, item.y + item.height, record, 0.0f, 1.0f, 1.0f, 0.0f);
+        restoreEnables(enables);
+    } else {
         glBegin(GL_QUADS);
         glTexCoord2f(0.0f, 1.0f);
         glVertex2f(item.x, item.y);
@@ -135,13 +158,27 @@ void cOglRenderer::drawOverlayItem(cOverlayItem& item)
         glVertex2f(item.x, item.y + item.height);
         glEnd();
         glPopAttrib();
+    }
+    mCurrentColor = colour;
+    glUseProgram(0);
+}
+
+void cOglRenderer::overlayText(const cFontOGL* font, float x, float y, const std::string& text)
+{
+    if (es()) {
+        drawTextFromBuffers(font, x, y, text);
+    } else {
+        drawText(font, x, y, text);
+    }
+}
+
+void cOglRenderer::overlayQuad(float x0, float y0, float x1, float y1)
+{
+    if (es()) {
+        drawQuad(x0, y0, x1, y1, nullptr);
         glUseProgram(0);
-    } else if (item.kind == kOverlayBar && item.value) {
-        const float fill = overlayBarFill(item);
-        glColor4f(item.background.x, item.background.y, item.background.z, 1.0f);
-        flatQuad(item.x, item.y, item.x + item.width, item.y + item.height);
-        glColor4f(item.colour.x, item.colour.y, item.colour.z, 1.0f);
-        flatQuad(item.x, item.y, item.x + fill, item.y + item.height);
+    } else {
+        flatQuad(x0, y0, x1, y1);
     }
 }
 

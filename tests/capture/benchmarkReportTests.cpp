@@ -49,4 +49,12 @@ TEST(BenchmarkReport, ProfileRowsGiveMediansOfWhatWasAskedDrawnAndWritten)
     // The heavier node comes first.
     EXPECT_LT(table.find("screen / tree"), table.find("screen / quad")) << table;
     EXPECT_EQ(cBenchmarkReport().profileTable(), "");
+
+    // A context that cannot count fragments (OpenGL ES): not available, not a count of -1.
+    cBenchmarkReport es;
+    es.frames.push_back({1000, 10.0, 0.1, 1.0});
+    es.profile.push_back(node(1000, "screen / tree", 3.0, 100, 40, -1));
+    std::snprintf(expected, sizeof expected, "    %-58s %8.2f %10lld %10.0f %10.0f %10s\n", "screen / tree", 3.0, 900LL,
+                  100.0, 40.0, "n/a");
+    EXPECT_NE(es.profileTable().find(expected), std::string::npos) << es.profileTable();
 }

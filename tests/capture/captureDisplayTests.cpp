@@ -37,12 +37,16 @@ struct cRgbFrame {
     std::vector<uint8_t> rgb;
 };
 
-cRgbFrame frameAt(const cScratchDir& scratch, int32_t ms, bool hud = false)
+cRgbFrame frameAt(const cScratchDir& scratch, int32_t ms, bool hud = false, bool es = false)
 {
-    const std::string path = scratch.file("at" + std::to_string(ms) + (hud ? "hud" : "") + ".png");
+    const std::string path =
+        scratch.file("at" + std::to_string(ms) + (hud ? "hud" : "") + (es ? "es" : "") + ".png");
     std::vector<std::string> args = {"--at", std::to_string(ms), "-o", path};
     if (hud) {
         args.push_back("--hud");
+    }
+    if (es) {
+        args.insert(args.end(), {"--gl", "es3"});
     }
     EXPECT_EQ(capture(scratch, args), 0) << qvr::test::readFile(scratch.file("err"));
     cRgbFrame image;
@@ -156,6 +160,13 @@ TEST(Capture, HudShowsTimeSceneCostAndProgressOverTheFrame)
     // Another moment writes other text: a later time and another scene.
     const cRgbFrame later = frameAt(scratch, 95000, true);
     EXPECT_GT(difference(crop(hud, 0, 572, 400, 594), crop(later, 0, 572, 400, 594)), 0.01);
+
+    // On an OpenGL ES context (text from buffers, no display lists) the band holds the same time,
+    // scene and bar; only the frame cost may read otherwise.
+    const cRgbFrame es = frameAt(scratch, 45000, true, true);
+    EXPECT_LT(difference(crop(hud, 0, 560, 400, 600), crop(es, 0, 560, 400, 600)), 0.001);
+    EXPECT_LT(difference(crop(hud, 0, 596, 800, 600), crop(es, 0, 596, 800, 600)), 0.001);
+    EXPECT_GT(spread(crop(es, 636, 572, 790, 594)), 20.0);
 }
 
 TEST(Capture, FramesAndBenchmarkCoverTheirRange)

@@ -2,9 +2,11 @@
 // compose, translated, compiles, and every program links.
 #include "core/glWindow.h"
 #include "core/textUtil.h"
+#include "render/cOglRenderer.h"
 #include "render/glslTranslate.h"
 #include "states/cMaterial.h"
 #include "tests/support/glTestContext.h"
+#include "tests/support/testSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -100,4 +102,30 @@ TEST(EsShaders, EveryStageOfTheShowTranslatesCompilesAndLinksOnOpenGlEs3)
         const std::string module = "Assets/Shaders/" + entry.path().stem().string();
         EXPECT_TRUE(covered.count(module)) << module << " is in no material's program";
     }
+}
+
+// A stage that does not compile on ES is reported as on the desktop: "frag prog fail:" with the
+// compiler's log on standard output, the module named on standard error.
+TEST(EsShaders, AStageThatFailsToCompileIsReportedWithItsModule)
+{
+    qvr::test::cScratchDir dir{true};
+    cGlTestContext context(eGlApi::kEs3);
+    ASSERT_TRUE(context.ok()) << context.error();
+    qvr::test::writeFile("plain_v.glsl", "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n");
+    qvr::test::writeFile("broken_f.glsl", "void main() { gl_FragColor = vec4(1.0) }\n");
+    cOglRenderer renderer;
+    cShaderState state;
+    state.vertexModules() = {"plain_v"};
+    state.fragmentModules() = {"broken_f"};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    renderer.createShaderProgram(state, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("frag prog fail:plain_vbroken_f"), std::string::npos) << out;
+    EXPECT_NE(err.find("the fragment stage of broken_f.glsl does not compile"), std::string::npos) << err;
+    EXPECT_EQ(out.find("vert prog fail"), std::string::npos) << "the vertex stage translates and compiles";
+    const cProgramRecord* record = renderer.programRecord(state.getProgramId());
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->linked);
 }

@@ -249,11 +249,14 @@ int main(int argc, char** argv)
     run.width = 800 * run.options.scale;
     run.height = 600 * run.options.scale;
     qvr::setGlApi(run.options.gl);
+    qvr::setQuietGlFailures(true);
     if (!openContext(run.width, run.height)) {
-        return fail(run.options.gl == qvr::eGlApi::kEs3
-                        ? "no OpenGL ES 3.0 context (neither on SDL's offscreen driver nor on a display)"
-                        : "no OpenGL context (neither SDL's offscreen driver nor a display)");
+        return fail((run.options.gl == qvr::eGlApi::kEs3
+                         ? "no OpenGL ES 3.0 context (neither on SDL's offscreen driver nor on a display): "
+                         : "no OpenGL context (neither SDL's offscreen driver nor a display): ") +
+                    qvr::lastGlFailure());
     }
+    qvr::setQuietGlFailures(false);
     qvr::getResourceManager().loadResourceList("Assets/Data/resources.dat");
     demo::setDemoServices({&qvr::getScenegraph(), &qvr::getRenderer(), &run.input});
     demo::setTimelineClock(&run.system);

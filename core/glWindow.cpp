@@ -31,6 +31,8 @@ struct cWindowState {
     bool glewLoaded = false;
     bool quit = false;
     eGlApi api = eGlApi::kDesktop;
+    bool quietFailures = false;
+    std::string failure;
 };
 
 cWindowState& windowState()
@@ -42,8 +44,12 @@ cWindowState& windowState()
 // Reports a failure on standard error and in an error box.
 bool fail(const char* text)
 {
-    std::fprintf(stderr, "Quorvane: %s (%s)\n", text, SDL_GetError());
-    showMessage(text, "ERROR");
+    cWindowState& state = windowState();
+    state.failure = std::string(text) + " (" + (state.api == eGlApi::kEs3 ? "OpenGL ES 3.0: " : "") + SDL_GetError() + ")";
+    if (!state.quietFailures) {
+        std::fprintf(stderr, "Quorvane: %s\n", state.failure.c_str());
+        showMessage(text, "ERROR");
+    }
     return false;
 }
 
@@ -287,6 +293,16 @@ void setGlContextAttributes(eGlApi api)
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
+void setQuietGlFailures(bool quiet)
+{
+    windowState().quietFailures = quiet;
+}
+
+const std::string& lastGlFailure()
+{
+    return windowState().failure;
 }
 
 void setGlApi(eGlApi api)

@@ -16,6 +16,10 @@ void setGlContextAttributes(eGlApi api);
 //! The kind createGlWindow makes (the desktop one unless set).
 void setGlApi(eGlApi api);
 eGlApi getGlApi();
+//! Quiet: a window or context that cannot be made is neither reported on standard error nor in
+//! a box; lastGlFailure says what and why (for a tool that reports it on its own line).
+void setQuietGlFailures(bool quiet);
+const std::string& lastGlFailure();
 //! "desktop" or "es3", as the programs' --gl option takes it; false for anything else.
 bool parseGlApi(const std::string& value, eGlApi& api);
 //! Whether the current context is an OpenGL ES one.

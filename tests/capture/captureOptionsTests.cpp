@@ -128,6 +128,10 @@ TEST(CaptureTool, RefusesBadInputBeforeRendering)
         {{"--run-dir", QVR_RUN_DIR, "--sheet", scratch.path()}, {}, "cannot write"},
         {{"--run-dir", QVR_RUN_DIR, "--at", "184000", "-o", scratch.file("f.png")}, {}, "outside"},
         {{"--run-dir", QVR_RUN_DIR, "--video", scratch.file("v.mp4")}, {{"PATH", scratch.path()}}, "needs ffmpeg"},
+        // An OpenGL ES context that cannot be made (no EGL to be had): which, and why.
+        {{"--run-dir", QVR_RUN_DIR, "--gl", "es3", "--at", "5000", "-o", scratch.file("f.png")},
+         {{"SDL_VIDEO_EGL_DRIVER", scratch.file("no-libEGL.so")}},
+         "no OpenGL ES 3.0 context (neither on SDL's offscreen driver nor on a display): "},
     };
     for (const cCase& c : cases) {
         qvr::test::cChildProcess tool(

@@ -189,7 +189,9 @@ void cOglRenderer::releaseVertexBuffers(cSpatialNode* node, const cPrimitiveStat
     }
     auto* geometry = static_cast<cGeometryNode*>(node);
     const int32_t slot = geometry->getVertexBufferSlot();
-    if (state.getBufferType() == kBufferObjects && slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()) {
+    // On ES every mesh got buffers, whatever its primitive state says.
+    if ((state.getBufferType() == kBufferObjects || es()) && slot >= 0 &&
+        static_cast<size_t>(slot) < mVertexBuffers.size()) {
         cVertexBufferSet& set = mVertexBuffers[static_cast<size_t>(slot)];
         glDeleteBuffers(1, &set.positions);
         glDeleteBuffers(1, &set.indices);

@@ -1,7 +1,12 @@
 // Line reading for the engine's text files.
 #include "core/textUtil.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace qvr {
 
@@ -112,6 +117,61 @@ bool readIndex(std::istream& in, uint32_t& value)
     return true;
 }
 
+namespace {
+
+// Only decimal text: both routes read more ("inf", "nan"; strtof also "0x1p3", leading blanks and
+// a plus sign), which no file of ours holds.
+bool decimalText(const char* first, const char* last)
+{
+    if (first == last || !(std::isdigit(static_cast<unsigned char>(first[0])) || first[0] == '-' || first[0] == '.')) {
+        return false;
+    }
+    for (const char* c = first; c != last; ++c) {
+        if (*c == '\0' || !std::strchr("0123456789.eE+-", *c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseDecimalFloatPortable(const char* first, const char* last, float& value)
+{
+    if (!decimalText(first, last)) {
+        return false;
+    }
+    const std::string text(first, last);  // strtof wants the end marked; most numbers fit in place
+    errno = 0;
+    char* end = nullptr;
+    const float parsed = std::strtof(text.c_str(), &end);
+    // Out of range as from_chars has it: too large, or too small for even the smallest
+    // subnormal float (which strtof also flags, but which is a value).
+    if (end != text.c_str() + text.size() || (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed)))) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool parseDecimalFloat(const char* first, const char* last, float& value)
+{
+#if defined(__cpp_lib_to_chars) || (defined(__GLIBCXX__) && _GLIBCXX_RELEASE >= 11)
+    if (!decimalText(first, last)) {
+        return false;
+    }
+    float parsed = 0.0f;
+    const auto [end, error] = std::from_chars(first, last, parsed);
+    if (error != std::errc() || end != last) {
+        return false;
+    }
+    value = parsed;
+    return true;
+#else
+    return parseDecimalFloatPortable(first, last, value);
+#endif
+}
+
 bool readFloat(std::istream& in, float& value)
 {
     if (skipSpace(in) == std::char_traits<char>::eof()) {
@@ -147,8 +207,7 @@ bool readFloat(std::istream& in, float& value)
         ++first;  // from_chars takes no plus sign
     }
     float parsed = 0.0f;
-    const auto [end, error] = std::from_chars(first, text + length, parsed);
-    if (!digits || error != std::errc() || end != text + length) {
+    if (!digits || !parseDecimalFloat(first, text + length, parsed)) {
         value = 0.0f;
         in.setstate(std::ios::failbit);
         return false;

@@ -47,6 +47,14 @@ bool readLabeled(std::istream& in, T& target)
 //! number: the mesh files hold millions of them.
 bool readFloat(std::istream& in, float& value);
 
+//! The float that the decimal text first..last stands for, correctly rounded: false when the text
+//! is not entirely a number or its value is beyond a float's range. From std::from_chars where the
+//! C++ library has it for floats, else parseDecimalFloatPortable.
+bool parseDecimalFloat(const char* first, const char* last, float& value);
+//! The same with the C library's strtof in the "C" locale (for C++ libraries without a
+//! floating-point from_chars); the same results.
+bool parseDecimalFloatPortable(const char* first, const char* last, float& value);
+
 //! Reads one unsigned 32-bit number as `in >> value` does (a number too large: the largest value
 //! and failbit), digits without the stream's number parsing.
 bool readIndex(std::istream& in, uint32_t& value);

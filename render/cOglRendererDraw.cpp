@@ -52,7 +52,7 @@ void keepDriverBuffersInProcess()
         return;
     }
     done = true;
-#ifdef M_TRIM_THRESHOLD
+#if defined(__GLIBC__) && defined(M_TRIM_THRESHOLD)  // glibc's malloc tuning only
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
     mallopt(M_TOP_PAD, 128 * 1024 * 1024);

@@ -1,12 +1,10 @@
 // Line reading for the engine's text files.
 #include "core/textUtil.h"
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace qvr {
 
@@ -123,30 +121,27 @@ namespace {
 // a plus sign), which no file of ours holds.
 bool decimalText(const char* first, const char* last)
 {
-    if (first == last || !(std::isdigit(static_cast<unsigned char>(first[0])) || first[0] == '-' || first[0] == '.')) {
+    if (first == last || !((*first >= '0' && *first <= '9') || *first == '-' || *first == '.')) {
         return false;
     }
     for (const char* c = first; c != last; ++c) {
-        if (*c == '\0' || !std::strchr("0123456789.eE+-", *c)) {
+        const bool allowed = (*c >= '0' && *c <= '9') || *c == '.' || *c == 'e' || *c == 'E' || *c == '+' || *c == '-';
+        if (!allowed) {
             return false;
         }
     }
     return true;
 }
 
-} // namespace
-
-bool parseDecimalFloatPortable(const char* first, const char* last, float& value)
+// strtof on decimal text, out of range as from_chars has it.
+bool strtofText(const char* first, const char* last, float& value)
 {
-    if (!decimalText(first, last)) {
-        return false;
-    }
     const std::string text(first, last);  // strtof wants the end marked; most numbers fit in place
     errno = 0;
     char* end = nullptr;
     const float parsed = std::strtof(text.c_str(), &end);
-    // Out of range as from_chars has it: too large, or too small for even the smallest
-    // subnormal float (which strtof also flags, but which is a value).
+    // Out of range: too large, or too small for even the smallest subnormal float (which strtof
+    // also flags, but which is a value).
     if (end != text.c_str() + text.size() || (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed)))) {
         return false;
     }
@@ -154,12 +149,10 @@ bool parseDecimalFloatPortable(const char* first, const char* last, float& value
     return true;
 }
 
-bool parseDecimalFloat(const char* first, const char* last, float& value)
+// Decimal text to a float by the C++ library where it can, else by strtof.
+bool convertDecimal(const char* first, const char* last, float& value)
 {
 #if defined(__cpp_lib_to_chars) || (defined(__GLIBCXX__) && _GLIBCXX_RELEASE >= 11)
-    if (!decimalText(first, last)) {
-        return false;
-    }
     float parsed = 0.0f;
     const auto [end, error] = std::from_chars(first, last, parsed);
     if (error != std::errc() || end != last) {
@@ -168,8 +161,20 @@ bool parseDecimalFloat(const char* first, const char* last, float& value)
     value = parsed;
     return true;
 #else
-    return parseDecimalFloatPortable(first, last, value);
+    return strtofText(first, last, value);
 #endif
+}
+
+} // namespace
+
+bool parseDecimalFloatPortable(const char* first, const char* last, float& value)
+{
+    return decimalText(first, last) && strtofText(first, last, value);
+}
+
+bool parseDecimalFloat(const char* first, const char* last, float& value)
+{
+    return decimalText(first, last) && convertDecimal(first, last, value);
 }
 
 bool readFloat(std::istream& in, float& value)
@@ -207,7 +212,8 @@ bool readFloat(std::istream& in, float& value)
         ++first;  // from_chars takes no plus sign
     }
     float parsed = 0.0f;
-    if (!digits || !parseDecimalFloat(first, text + length, parsed)) {
+    // The text holds only what decimal numbers are made of.
+    if (!digits || !convertDecimal(first, text + length, parsed)) {
         value = 0.0f;
         in.setstate(std::ios::failbit);
         return false;

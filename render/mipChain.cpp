@@ -2,40 +2,63 @@
 #include "render/mipChain.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qvr {
 
 namespace {
+
+// The source texels one destination texel covers along an axis, and their shares of it.
+struct cFootprint {
+    int32_t first = 0;
+    std::vector<double> weights;
+};
+
+// Per destination index along an axis of from texels scaled to to: the area-weighted footprint.
+std::vector<cFootprint> footprints(int32_t from, int32_t to)
+{
+    std::vector<cFootprint> out(static_cast<size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int32_t d = 0; d < to; ++d) {
+        const double lo = d * scale;
+        const double hi = (d + 1) * scale;
+        cFootprint& f = out[static_cast<size_t>(d)];
+        f.first = static_cast<int32_t>(lo);
+        for (int32_t s = f.first; s < hi && s < from; ++s) {
+            f.weights.push_back(std::min<double>(hi, s + 1) - std::max<double>(lo, s));
+        }
+    }
+    return out;
+}
 
 // The image scaled to width x height: each new texel the area-weighted mean of the old texels
 // its footprint covers (a box filter), rounded.
 cMipLevel scaled(const cMipLevel& from, int32_t width, int32_t height, int32_t components)
 {
     cMipLevel to{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * components)};
-    const double sx = static_cast<double>(from.width) / width;
-    const double sy = static_cast<double>(from.height) / height;
-    std::vector<double> sum(static_cast<size_t>(components));
+    const std::vector<cFootprint> columns = footprints(from.width, width);
+    const std::vector<cFootprint> rows = footprints(from.height, height);
+    double sum[4];
     for (int32_t y = 0; y < height; ++y) {
-        const double y0 = y * sy, y1 = (y + 1) * sy;
+        const cFootprint& row = rows[static_cast<size_t>(y)];
         for (int32_t x = 0; x < width; ++x) {
-            const double x0 = x * sx, x1 = (x + 1) * sx;
-            std::fill(sum.begin(), sum.end(), 0.0);
+            const cFootprint& column = columns[static_cast<size_t>(x)];
+            std::fill(sum, sum + 4, 0.0);
             double area = 0.0;
-            for (int32_t j = static_cast<int32_t>(y0); j < std::min<double>(y1, from.height); ++j) {
-                const double wy = std::min<double>(y1, j + 1) - std::max<double>(y0, j);
-                for (int32_t i = static_cast<int32_t>(x0); i < std::min<double>(x1, from.width); ++i) {
-                    const double w = wy * (std::min<double>(x1, i + 1) - std::max<double>(x0, i));
-                    const uint8_t* texel = &from.pixels[(static_cast<size_t>(j) * from.width + i) * components];
+            for (size_t j = 0; j < row.weights.size(); ++j) {
+                const uint8_t* line =
+                    &from.pixels[(static_cast<size_t>(row.first + static_cast<int32_t>(j)) * from.width + column.first) *
+                                 components];
+                for (size_t i = 0; i < column.weights.size(); ++i) {
+                    const double w = row.weights[j] * column.weights[i];
                     for (int32_t c = 0; c < components; ++c) {
-                        sum[static_cast<size_t>(c)] += w * texel[c];
+                        sum[c] += w * line[i * static_cast<size_t>(components) + static_cast<size_t>(c)];
                     }
                     area += w;
                 }
             }
             uint8_t* out = &to.pixels[(static_cast<size_t>(y) * width + x) * components];
             for (int32_t c = 0; c < components; ++c) {
-                out[c] = static_cast<uint8_t>(std::lround(area > 0.0 ? sum[static_cast<size_t>(c)] / area : 0.0));
+                out[c] = static_cast<uint8_t>(area > 0.0 ? sum[c] / area + 0.5 : 0.0);
             }
         }
     }

@@ -59,7 +59,7 @@ void keepDriverBuffersInProcess()
 #endif
 }
 
-// The name of a GL error, as the GL specification spells it.
+// A GL error by name, for the first-error line of a run.
 const char* glErrorName(GLenum error)
 {
     switch (error) {

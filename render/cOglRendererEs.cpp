@@ -75,10 +75,7 @@ void cOglRenderer::uploadBuiltIns(const cProgramRecord& record, float pointSize)
         glUniformMatrix4fv(at.projection, 1, GL_FALSE, projection.data());
     }
     if (at.modelviewProjection != -1) {
-        cMatrixStack product;
-        product.load(projection.data());
-        product.multiply(modelview.data());
-        glUniformMatrix4fv(at.modelviewProjection, 1, GL_FALSE, product.top().data());
+        glUniformMatrix4fv(at.modelviewProjection, 1, GL_FALSE, cMatrixStack::product(projection, modelview).data());
     }
     if (at.normalMatrix != -1) {
         glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, normalMatrixOf(modelview).data());

@@ -55,6 +55,13 @@ void cMatrixStack::multiply(const float m[16])
     multiplyInto(mStack.back().data(), a.data(), m);
 }
 
+cMatrixStack::cMatrix cMatrixStack::product(const cMatrix& a, const cMatrix& b)
+{
+    cMatrix out;
+    multiplyInto(out.data(), a.data(), b.data());
+    return out;
+}
+
 void cMatrixStack::translate(float x, float y, float z)
 {
     float* m = mStack.back().data();

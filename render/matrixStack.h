@@ -33,6 +33,8 @@ public:
     void translate(float x, float y, float z);
     //! top = top * scaling(x, y, z).
     void scale(float x, float y, float z);
+    //! a * b with the same arithmetic, without a stack.
+    static cMatrix product(const cMatrix& a, const cMatrix& b);
     //! top = top * the parallel projection of the box (as glOrtho).
     void ortho(float left, float right, float bottom, float top, float nearVal, float farVal);
 

@@ -1,22 +1,8 @@
 // quorvane-capture: the show rendered at a fixed time step, headless, to PNG frames, a video, one
 // frame, a contact sheet, or as a benchmark.
-#include "capture/benchmarkReport.h"
-#include "capture/cSystemWrapperCapture.h"
-#include "capture/captureOptions.h"
-#include "capture/framePlan.h"
-#include "capture/hud.h"
-#include "capture/frameSinks.h"
-#include "core/cInputSystemSDL.h"
+#include "capture/captureRun.h"
 #include "core/glWindow.h"
-#include "demo/demoState.h"
-#include "demo/timeline.h"
-#include "render/cNullRenderer.h"
-#include "render/cOglRenderer.h"
-#include "render/frameReadback.h"
-#include "resources/cResourceManger.h"
-#include "scene/cScenegraph.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +15,6 @@
 namespace {
 
 using namespace capture;
-using cClock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
@@ -38,20 +23,10 @@ void onSignal(int)
     gInterrupted = 1;
 }
 
-class cNoKeys : public qvr::cKeySource {
-public:
-    bool queryKey(qvr::eInputKey) override { return false; }
-};
-
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "quorvane-capture: %s\n", message.c_str());
     return 2;
-}
-
-double msSince(cClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(cClock::now() - start).count();
 }
 
 // A GL context without a display server (SDL's offscreen driver on EGL); under a display, a
@@ -106,73 +81,6 @@ private:
     cClock::time_point mStart = cClock::now();
 };
 
-struct cRun {
-    cCaptureOptions options;
-    cFramePlan plan;
-    cSystemWrapperCapture system;
-    qvr::cNullRenderer skipRenderer;
-    cNoKeys noKeys;
-    qvr::cInputSystemSDL input{&noKeys};
-    std::unique_ptr<cFrameSink> sink;
-    cBenchmarkReport report;
-    cHud hud;
-    //! Cost of the last drawn frame, for the HUD; negative before the first.
-    double lastFrameMs = -1.0;
-    int32_t width = 800;
-    int32_t height = 600;
-};
-
-// One frame of the show at its demo time: the clock steps there, the timeline runs (drawing
-// through the GL renderer or the null one), and a kept frame goes to the sink.
-bool runFrame(cRun& run, size_t k, cFrame& frame)
-{
-    const bool draw = run.plan.draw[k];
-    run.system.setTimeMs(static_cast<uint32_t>(1000 + run.plan.timesMs[k]));
-    run.system.updateFrameTime();
-    demo::setDemoServices({&qvr::getScenegraph(), draw ? &qvr::getRenderer() : &run.skipRenderer, &run.input});
-    if (run.options.hud && draw) {
-        run.hud.update(run.plan.timesMs[k], run.lastFrameMs);
-    }
-    // The profile measures only the frames the benchmark keeps.
-    qvr::cRenderProfile profile;
-    auto* gl = dynamic_cast<qvr::cOglRenderer*>(&qvr::getRenderer());
-    const bool profiled = draw && gl && run.options.profile && run.plan.keep[k];
-    if (profiled) {
-        gl->setProfile(&profile);
-    }
-    const auto start = cClock::now();
-    demo::updateTimeline();
-    if (profiled) {
-        gl->setProfile(nullptr);
-        const int32_t segment = demo::segmentAt(run.plan.timesMs[k]).fromMs;
-        for (const qvr::cProfileSample& p : profile.samples()) {
-            run.report.profile.push_back({segment, p});
-        }
-    }
-    if (!draw) {
-        return true;
-    }
-    const auto finishStart = cClock::now();
-    qvr::finishGl();
-    const double finishMs = msSince(finishStart);
-    const double frameMs = msSince(start);
-    run.lastFrameMs = frameMs;
-    if (run.options.mode == eMode::kBenchmark && run.plan.keep[k]) {
-        const auto engineStart = cClock::now();
-        run.skipRenderer.drawFrame(qvr::getScenegraph(), 0.0f);
-        run.report.frames.push_back(
-            {demo::segmentAt(run.plan.timesMs[k]).fromMs, frameMs, msSince(engineStart), finishMs});
-    }
-    if (!run.plan.keep[k] || !run.sink) {
-        return true;
-    }
-    frame.width = run.width;
-    frame.height = run.height;
-    frame.demoMs = run.plan.timesMs[k];
-    qvr::readFramebuffer(run.width, run.height, frame.rgb);
-    return run.sink->take(frame);
-}
-
 int render(cRun& run, cClock::time_point processStart)
 {
     cFrame frame;
@@ -185,7 +93,7 @@ int render(cRun& run, cClock::time_point processStart)
             }
             return fail("interrupted; nothing written under the output's name");
         }
-        if (!runFrame(run, k, frame)) {
+        if (!runPlannedFrame(run, k, frame)) {
             if (run.sink) {
                 run.sink->abort();
             }
@@ -208,9 +116,7 @@ int writeReport(cRun& run)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     run.report.peakRssKb = usage.ru_maxrss;
-    run.report.fromMs = run.options.fromMs;
-    run.report.toMs = run.plan.endMs;
-    run.report.fps = run.options.fps;
+    closeReport(run);
     std::printf("%s%s", run.report.table().c_str(), run.report.profileTable().c_str());
     if (!run.options.jsonFile.empty()) {
         std::ofstream json(run.options.jsonFile);
@@ -257,17 +163,7 @@ int main(int argc, char** argv)
                     qvr::lastGlFailure());
     }
     qvr::setQuietGlFailures(false);
-    qvr::getResourceManager().loadResourceList("Assets/Data/resources.dat");
-    demo::setDemoServices({&qvr::getScenegraph(), &qvr::getRenderer(), &run.input});
-    demo::setTimelineClock(&run.system);
-    demo::setTimelineExit([](int) {});
-    demo::buildShow();
-    if (run.options.hud) {
-        run.hud.build(qvr::getScenegraph(), qvr::getRenderer());
-    }
-
-    run.plan = planFrames(run.options);
-    run.sink = makeFrameSink(run.options, run.width, run.height);
+    prepareRun(run);
     const int status = render(run, processStart);
     if (status != 0) {
         return status;

@@ -56,16 +56,21 @@ float cSystemWrapper::getAnimationPhase()
 bool cSystemWrapper::runFrame()
 {
     const uint32_t frameStart = getTimeMs();
+    stepFrame();
+    // Busy wait: a sleep would overshoot on the 1 ms clock.
+    while (elapsedMs(frameStart, getTimeMs()) < kFrameMs) {
+    }
+    return true;
+}
+
+void cSystemWrapper::stepFrame()
+{
     getAnimationPhase();
     updateFrameTime();
     cFrameListenerRegistry& registry = getFrameListenerRegistry();
     registry.dispatch(kEventFrame);
     registry.dispatch(kEventLateFrame);
     updateFrameStatistics();
-    // Busy wait: a sleep would overshoot on the 1 ms clock.
-    while (elapsedMs(frameStart, getTimeMs()) < kFrameMs) {
-    }
-    return true;
 }
 
 } // namespace qvr

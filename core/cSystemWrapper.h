@@ -38,6 +38,8 @@ public:
     //! The frame routine: phase, frame time, events 0 and 1, statistics, then a busy wait until
     //! 33 ms have passed since the frame began. Always true (the frame is shown).
     bool runFrame();
+    //! The frame routine without the wait, for a caller that paces frames itself.
+    void stepFrame();
 
     int32_t getWidth() const { return mWidth; }
     int32_t getHeight() const { return mHeight; }

@@ -34,15 +34,4 @@ uint32_t cSystemWrapperSDL::getTimeMs()
     return SDL_GetTicks();
 }
 
-cSystemWrapperSDL& getSystemWrapperSDL()
-{
-    static cSystemWrapperSDL* system = new cSystemWrapperSDL();
-    return *system;
-}
-
-cSystemWrapper& getSystemWrapper()
-{
-    return getSystemWrapperSDL();
-}
-
 } // namespace qvr

@@ -86,6 +86,10 @@ bool initVideo()
     keepGlDriverMapped();
 #endif
     const char* requested = std::getenv("SDL_VIDEODRIVER");
+#ifdef __EMSCRIPTEN__
+    // In a page the one driver draws on the page's canvas.
+    requested = "emscripten";
+#endif
     if (requested && *requested) {
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
@@ -377,18 +381,20 @@ void swapGlBuffers()
     }
 }
 
-void pumpMessages()
+bool handlePendingMessages()
 {
     cWindowState& state = windowState();
-    state.quit = false;
-    for (;;) {
-        SDL_Event event;
-        while (!state.quit && SDL_PollEvent(&event)) {
-            handleEvent(event);
-        }
-        if (state.quit || !drawGlFrame()) {
-            return;
-        }
+    SDL_Event event;
+    while (!state.quit && SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+    return !state.quit;
+}
+
+void pumpMessages()
+{
+    windowState().quit = false;
+    while (handlePendingMessages() && drawGlFrame()) {
     }
 }
 

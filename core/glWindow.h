@@ -52,6 +52,8 @@ bool drawGlFrame();
 void swapGlBuffers();
 //! Runs the message loop until the window is closed, Escape is pressed or a frame fails.
 void pumpMessages();
+//! Handles the messages waiting now; false once the window was closed or Escape pressed.
+bool handlePendingMessages();
 
 //! Size stored by the last createGlWindow or resizeGlScene.
 int32_t getWindowWidth();

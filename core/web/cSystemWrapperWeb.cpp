@@ -1,0 +1,82 @@
+// The system layer in a web page.
+#include "core/web/cSystemWrapperWeb.h"
+
+#include "core/cFrameListenerRegistry.h"
+#include "core/glWindow.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace qvr {
+
+bool cSystemWrapperWeb::openWindowAndRun(const char* title, int32_t width, int32_t height, bool)
+{
+    cSystemWrapper::openWindowAndRun(title, width, height, false);
+    setGlApi(eGlApi::kEs3);
+    if (!createGlWindow(width, height, title, false)) {
+        return false;
+    }
+    setRenderCallback([] {
+        getSystemWrapper().stepFrame();
+        return true;
+    });
+    getFrameListenerRegistry().dispatch(kEventStart);
+    // 0: at the browser's refresh rate; true: main's stack is left as it is and never returns.
+    emscripten_set_main_loop(browserFrame, 0, true);
+    return true;
+}
+
+bool cSystemWrapperWeb::frameDue(uint32_t now) const
+{
+    return mFramesShown == 0 || elapsedMs(mLastStartMs, now) >= kFrameMs - kRefreshToleranceMs;
+}
+
+void cSystemWrapperWeb::frameStarted(uint32_t now)
+{
+    mLastStartMs = now;
+    ++mFramesShown;
+}
+
+void cSystemWrapperWeb::browserFrame()
+{
+    cSystemWrapperWeb& system = getSystemWrapperWeb();
+    // Escape or a closed window ends the run as on the desktop: the exit handlers stop the music
+    // and close the window, and the page hears the status.
+    if (!handlePendingMessages()) {
+        emscripten_cancel_main_loop();
+        std::exit(EXIT_SUCCESS);
+    }
+    const uint32_t now = system.getTimeMs();
+    if (!system.frameDue(now)) {
+        return;
+    }
+    system.frameStarted(now);
+    if (!drawGlFrame()) {
+        emscripten_cancel_main_loop();
+        std::exit(EXIT_SUCCESS);
+    }
+}
+
+cSystemWrapperWeb& getSystemWrapperWeb()
+{
+    static cSystemWrapperWeb* system = new cSystemWrapperWeb();
+    return *system;
+}
+
+cSystemWrapperSDL& getSystemWrapperSDL()
+{
+    return getSystemWrapperWeb();
+}
+
+cSystemWrapper& getSystemWrapper()
+{
+    return getSystemWrapperWeb();
+}
+
+} // namespace qvr
+
+extern "C" EMSCRIPTEN_KEEPALIVE int quorvaneFramesShown()
+{
+    return qvr::getSystemWrapperWeb().framesShown();
+}

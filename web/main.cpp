@@ -1,0 +1,130 @@
+// The page's program: the show as the desktop program plays it, or, when the page asks for a
+// frame (?at=MS) or a benchmark (?benchmark), the capture tool's run of it at the fixed step. A
+// capture runs as many frames per browser frame as fit in a short budget, and ends each browser
+// frame after one it drew, so the canvas shows what was drawn and the page stays responsive.
+#include "capture/captureRun.h"
+#include "core/glWindow.h"
+#include "demo/music.h"
+#include "demo/showProgram.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace capture;
+
+//! Logic-only frames run back to back for at most this long in one browser frame.
+constexpr double kBudgetMs = 25.0;
+
+struct cPageCapture {
+    cRun run;
+    cFrame frame;
+    size_t next = 0;
+    cClock::time_point start = cClock::now();
+    bool firstDrawn = false;
+};
+
+cPageCapture* gCapture = nullptr;
+
+// Hands the page the run's outcome: its status and the text to show (the benchmark's table, or
+// what went wrong).
+void reportCapture(int status, const std::string& text)
+{
+    EM_ASM({
+        if (Module.quorvaneCaptureDone) {
+            Module.quorvaneCaptureDone($0, UTF8ToString($1));
+        }
+    }, status, text.c_str());
+}
+
+int failCapture(const std::string& message)
+{
+    std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+    reportCapture(2, message);
+    return 2;
+}
+
+void finishCapture()
+{
+    cRun& run = gCapture->run;
+    emscripten_cancel_main_loop();
+    if (run.sink && !run.sink->finish()) {
+        failCapture("could not complete " + run.options.output);
+        return;
+    }
+    if (run.options.mode != eMode::kBenchmark) {
+        reportCapture(0, run.options.output);
+        return;
+    }
+    closeReport(run);
+    reportCapture(0, run.report.table() + run.report.profileTable());
+}
+
+void captureFrames()
+{
+    cPageCapture& c = *gCapture;
+    cRun& run = c.run;
+    const auto budgetStart = cClock::now();
+    while (c.next < run.plan.timesMs.size()) {
+        const size_t k = c.next++;
+        if (!runPlannedFrame(run, k, c.frame)) {
+            emscripten_cancel_main_loop();
+            failCapture("could not write the frame at " + std::to_string(run.plan.timesMs[k]) + " ms");
+            return;
+        }
+        if (run.plan.draw[k]) {
+            if (!c.firstDrawn) {
+                c.firstDrawn = true;
+                run.report.startupMs = msSince(c.start);
+            }
+            return;
+        }
+        if (msSince(budgetStart) > kBudgetMs) {
+            return;
+        }
+    }
+    finishCapture();
+}
+
+int runCapture(const std::vector<std::string>& args)
+{
+    gCapture = new cPageCapture();
+    cRun& run = gCapture->run;
+    std::string error;
+    if (!parseCaptureOptions(args, run.options, error) || !checkCaptureEnvironment(run.options, error)) {
+        return failCapture(error);
+    }
+    if (chdir(run.options.runDir.c_str()) != 0) {
+        return failCapture("cannot enter " + run.options.runDir);
+    }
+    qvr::setGlApi(qvr::eGlApi::kEs3);
+    if (!qvr::createGlWindow(run.width, run.height, "Quorvane", false)) {
+        return failCapture("no WebGL 2 context: " + qvr::lastGlFailure());
+    }
+    prepareRun(run);
+    emscripten_set_main_loop(captureFrames, 0, true);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--at" || arg == "--benchmark") {
+            return runCapture(args);
+        }
+    }
+    return demo::runShowProgram(argc, argv);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int quorvaneMusicPlaying()
+{
+    return demo::isMusicPlaying() ? 1 : 0;
+}

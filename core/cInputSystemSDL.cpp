@@ -1,6 +1,8 @@
 // Button sampling, and the SDL keyboard as a key source.
 #include "core/cInputSystemSDL.h"
 
+#include "core/cSystemWrapper.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -80,7 +82,7 @@ void cInputSystemSDL::poll()
             continue;
         }
         if (!binding.isButton) {
-            std::exit(1);
+            getSystemWrapper().exitProcess(1);
         }
         mCurrent[slot(binding.button)] = 1;
     }

@@ -3,7 +3,14 @@
 
 #include "core/cFrameListenerRegistry.h"
 
+#include <cstdlib>
+
 namespace qvr {
+
+void cSystemWrapper::exitProcess(int status)
+{
+    std::exit(status);
+}
 
 bool cSystemWrapper::openWindowAndRun(const char*, int32_t width, int32_t height, bool)
 {

@@ -20,6 +20,9 @@ public:
     virtual void present() = 0;
     //! Sets the GL clear colour to near-black.
     virtual void setDefaultClearColor() = 0;
+    //! Ends the process with status (std::exit: the exit handlers run). Every end of a run goes
+    //! through here, so that a layer whose loop belongs to someone else can hand it back first.
+    [[noreturn]] virtual void exitProcess(int status);
     //! Milliseconds of a clock that wraps around at 2^32.
     virtual uint32_t getTimeMs() { return 0; }
     //! Milliseconds between the starts of the previous and the current frame; never 0.

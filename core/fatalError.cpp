@@ -1,6 +1,7 @@
 // Fatal error report: crash log, standard error, message box, exit.
 #include "core/fatalError.h"
 
+#include "core/cSystemWrapper.h"
 #include "core/messageBox.h"
 
 #include <cstdio>
@@ -26,7 +27,7 @@ void reportFatalError(const std::string& message)
     // Fails at once when no display can be opened; otherwise blocks until the box is closed.
     showMessage(text.c_str(), "Guru Meditation!");
 
-    std::exit(EXIT_FAILURE);
+    getSystemWrapper().exitProcess(EXIT_FAILURE);
 }
 
 } // namespace qvr

@@ -353,8 +353,13 @@ void initGlState()
         glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     }
     glEnable(GL_DEPTH_TEST);
+#ifdef __EMSCRIPTEN__
+    // WebGL's entry points are linked in, not loaded.
+    windowState().glewLoaded = result == GLEW_OK;
+#else
     windowState().glewLoaded = (result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY) &&
                                glCreateProgram && glGenFramebuffers && glGenBuffers;
+#endif
 }
 
 void setRenderCallback(cRenderCallback callback)

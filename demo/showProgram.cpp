@@ -40,6 +40,7 @@ int runShowProgram(int argc, char** argv)
     setTimelineDebug(debug && std::strcmp(debug, "1") == 0);
     qvr::getFrameListenerRegistry().addCallback(qvr::kEventFrame, updateTimeline, 0);
     qvr::getFrameListenerRegistry().addCallback(qvr::kEventStart, initDemo, 0);
+    setTimelineExit([](int status) { qvr::getSystemWrapper().exitProcess(status); });
     qvr::getSystemWrapperSDL().setFullscreenChoice(options.fullscreen);
     qvr::setGlApi(options.gl);
     if (!qvr::getSystemWrapper().openWindowAndRun("Quorvane", 800, 600, false)) {

@@ -81,8 +81,8 @@ qvr_web_source_lines() {
         [ -f "$file" ] || continue
         awk 'function flush() {
                  if (types ~ /(^| )deb( |$)/ && uris != "" && enabled != "no")
-                     for (u = split(uris, U, " "); u > 0; u--)
-                         for (s = split(suites, S, " "); s > 0; s--)
+                     for (u = 1; u <= split(uris, U, " "); u++)
+                         for (s = 1; s <= split(suites, S, " "); s++)
                              print "deb-src " (opts != "" ? "[" opts "] " : "") U[u] " " S[s] " " comps
                  types = uris = suites = comps = opts = enabled = "" }
              /^[[:space:]]*$/ { flush(); next }
@@ -105,7 +105,8 @@ qvr_web_fetch_source() {
     dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$package-[0-9]*" | sort | tail -n 1)"
     if [ -z "$dir" ]; then
         local suite
-        suite="$(qvr_web_source_lines | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $(i + 1); exit } }')"
+        # The release itself: the first suite without a "-updates" or "-security" part.
+        suite="$(qvr_web_source_lines | awk '{ for (i = 1; i < NF; i++) if ($i ~ /^[a-z]+:\/\// && $(i + 1) !~ /-/) { print $(i + 1); exit } }')"
         (cd "$src" && { qvr_web_apt source -q "$package" >"$package.log" 2>&1 ||
             qvr_web_apt source -q "$package/${suite:-stable}" >>"$package.log" 2>&1; }) || {
             cat "$src/$package.log" >&2
@@ -156,9 +157,11 @@ qvr_web_build_png() {
     qvr_web_cmake_dep "$@" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_LIBRARY="$3/lib/libz.a" -DZLIB_INCLUDE_DIR="$3/include"
 }
+# FreeType's compressed-font support uses the zlib above (its own copy would clash with it).
 qvr_web_build_freetype() {
     qvr_web_cmake_dep "$@" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON \
+        -DZLIB_LIBRARY="$3/lib/libz.a" -DZLIB_INCLUDE_DIR="$3/include"
 }
 # SDL 2.26 builds its Emscripten back end (canvas, WebGL, Web Audio, keyboard) by itself.
 qvr_web_build_sdl2() {

@@ -107,7 +107,9 @@ int runCapture(const std::vector<std::string>& args)
         return failCapture("no WebGL 2 context: " + qvr::lastGlFailure());
     }
     prepareRun(run);
-    emscripten_set_main_loop(captureFrames, 0, true);
+    // The runtime lives on after main, for the browser's calls and the page's reading of the frame.
+    emscripten_set_main_loop(captureFrames, 0, false);
+    emscripten_exit_with_live_runtime();
     return 0;
 }
 

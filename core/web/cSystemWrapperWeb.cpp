@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 
+// The page's runtime lives on while the browser calls the frame loop; this lets it end again
+// (systemLayer.js).
+extern "C" void quorvane_release_runtime();
+
 namespace qvr {
 
 bool cSystemWrapperWeb::openWindowAndRun(const char* title, int32_t width, int32_t height, bool)
@@ -22,9 +26,17 @@ bool cSystemWrapperWeb::openWindowAndRun(const char* title, int32_t width, int32
         return true;
     });
     getFrameListenerRegistry().dispatch(kEventStart);
-    // 0: at the browser's refresh rate; true: main's stack is left as it is and never returns.
-    emscripten_set_main_loop(browserFrame, 0, true);
+    // At the browser's refresh rate; main's stack is left as it is and never returns.
+    emscripten_set_main_loop(browserFrame, 0, false);
+    emscripten_exit_with_live_runtime();
     return true;
+}
+
+void cSystemWrapperWeb::exitProcess(int status)
+{
+    emscripten_cancel_main_loop();
+    quorvane_release_runtime();
+    std::exit(status);
 }
 
 bool cSystemWrapperWeb::frameDue(uint32_t now) const
@@ -44,8 +56,7 @@ void cSystemWrapperWeb::browserFrame()
     // Escape or a closed window ends the run as on the desktop: the exit handlers stop the music
     // and close the window, and the page hears the status.
     if (!handlePendingMessages()) {
-        emscripten_cancel_main_loop();
-        std::exit(EXIT_SUCCESS);
+        system.exitProcess(EXIT_SUCCESS);
     }
     const uint32_t now = system.getTimeMs();
     if (!system.frameDue(now)) {
@@ -53,8 +64,7 @@ void cSystemWrapperWeb::browserFrame()
     }
     system.frameStarted(now);
     if (!drawGlFrame()) {
-        emscripten_cancel_main_loop();
-        std::exit(EXIT_SUCCESS);
+        system.exitProcess(EXIT_SUCCESS);
     }
 }
 

@@ -15,6 +15,9 @@ public:
     //! event 2 and hands the loop to the browser: on success it does not return (the page's
     //! runtime lives on). The question was asked by the page, which also made it fullscreen.
     bool openWindowAndRun(const char* title, int32_t width, int32_t height, bool fullscreen) override;
+    //! Stops the browser's calls, gives the runtime back and exits: the exit handlers run (the
+    //! music stops, the window closes) and the page hears the status.
+    [[noreturn]] void exitProcess(int status) override;
 
     //! Frames shown since the loop began (the page reads it through quorvaneFramesShown).
     int32_t framesShown() const { return mFramesShown; }

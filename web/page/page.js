@@ -1,7 +1,8 @@
 // The page around the program: it downloads the data package with a progress bar, asks the
 // fullscreen question (its answer is also the gesture a browser wants before it plays sound),
 // starts the program, and shows its messages and its end. ?at=MS draws one frame with the capture
-// tool's fixed step and leaves it on the canvas; ?benchmark prints the capture tool's table.
+// tool's fixed step and leaves it on the canvas; ?benchmark prints the capture tool's table (with
+// from=, to= and fps= as the tool's --from, --to and --fps).
 // window.quorvanePage tells a test what the page is doing.
 'use strict';
 
@@ -65,7 +66,9 @@
 
     window.Module = {
         canvas: canvas,
-        print: (text) => console.log(text),
+        // The program's standard output is a stream of diagnostics: in the console only with
+        // ?stdout (it slows the page); standard error always.
+        print: params.has('stdout') ? (text) => console.log(text) : () => {},
         printErr: (text) => console.warn(text),
         locateFile: (name) => name,
         getPreloadedPackage: () => page.data,

@@ -28,6 +28,8 @@ void reportFatalError(const std::string& message)
     showMessage(text.c_str(), "Guru Meditation!");
 
     getSystemWrapper().exitProcess(EXIT_FAILURE);
+    // Not reached: the compiler cannot know that no override returns.
+    std::exit(EXIT_FAILURE);
 }
 
 } // namespace qvr

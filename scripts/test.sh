@@ -4,13 +4,15 @@
 #   2. the whole suite of the normal build under a private Xvfb server (the display tests among it);
 #   3. tests without a display again in the AddressSanitizer + UndefinedBehaviorSanitizer build;
 #   4. the release packages built (scripts/package.sh) and checked as a viewer uses them, under Xvfb;
-#   5. a bounded run (20 s, fixed seed) of every fuzz target (clang, libFuzzer).
+#   5. a bounded run (20 s, fixed seed) of every fuzz target (clang, libFuzzer);
+#   6. the web page built (scripts/web.sh's build; its libraries once, then reused) and tested in
+#      headless Chromium: frames against the native ones, the show playing, damaged data.
 # Any failure, and any sanitizer report, makes the command fail.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 qvr_install_packages "${QVR_BUILD_PACKAGES[@]}" "${QVR_PACKAGE_PACKAGES[@]}" "${QVR_TEST_PACKAGES[@]}" \
-    "${QVR_FUZZ_PACKAGES[@]}"
+    "${QVR_FUZZ_PACKAGES[@]}" "${QVR_WEB_PACKAGES[@]}"
 qvr_build "$QVR_ROOT/build" RelWithDebInfo
 qvr_build "$QVR_ROOT/build-asan" Debug -DQVR_SANITIZE=ON
 
@@ -48,5 +50,9 @@ ctest --test-dir "$QVR_ROOT/build-asan" -LE display "${ctest_args[@]}"
 
 qvr_log "Fuzz targets, 20 s each"
 "$QVR_ROOT/scripts/fuzz.sh" --seconds 20
+
+qvr_log "The page, built and tested in headless Chromium"
+qvr_web_build
+node "$QVR_ROOT/tests/web/pageTests.js"
 
 qvr_log "All tests passed"

@@ -39,17 +39,6 @@ void cSystemWrapperWeb::exitProcess(int status)
     std::exit(status);
 }
 
-bool cSystemWrapperWeb::frameDue(uint32_t now) const
-{
-    return mFramesShown == 0 || elapsedMs(mLastStartMs, now) >= kFrameMs - kRefreshToleranceMs;
-}
-
-void cSystemWrapperWeb::frameStarted(uint32_t now)
-{
-    mLastStartMs = now;
-    ++mFramesShown;
-}
-
 void cSystemWrapperWeb::browserFrame()
 {
     cSystemWrapperWeb& system = getSystemWrapperWeb();
@@ -59,10 +48,10 @@ void cSystemWrapperWeb::browserFrame()
         system.exitProcess(EXIT_SUCCESS);
     }
     const uint32_t now = system.getTimeMs();
-    if (!system.frameDue(now)) {
+    if (!system.mPacer.due(now)) {
         return;
     }
-    system.frameStarted(now);
+    system.mPacer.started(now);
     if (!drawGlFrame()) {
         system.exitProcess(EXIT_SUCCESS);
     }

@@ -1,11 +1,12 @@
 // The system layer in a web page: SDL's clock and its window on the page's canvas (SDL's
-// Emscripten back end), with the frame loop handed to the browser. The browser calls one frame
-// per display refresh; the layer runs the frame routine once at least 33 ms have passed since the
-// last one began, so frames, events and the demo clock are paced as on the desktop, with no busy
-// wait on the page's one thread.
+// Emscripten back end), with the frame loop handed to the browser. The browser calls once per
+// display refresh; the layer runs the frame routine when its pacer says 33 ms have passed since
+// the last one began, so frames, events and the demo clock are paced as on the desktop, with no
+// busy wait on the page's one thread.
 #pragma once
 
 #include "core/cSystemWrapperSDL.h"
+#include "core/framePacer.h"
 
 namespace qvr {
 
@@ -20,23 +21,12 @@ public:
     [[noreturn]] void exitProcess(int status) override;
 
     //! Frames shown since the loop began (the page reads it through quorvaneFramesShown).
-    int32_t framesShown() const { return mFramesShown; }
-
-    //! Whether a browser frame at now runs the frame routine: the first does, then each one
-    //! beginning at least 33 ms after the last routine's start, less a tolerance of a few
-    //! milliseconds so that on a 60 Hz display every other refresh draws despite jitter.
-    bool frameDue(uint32_t now) const;
-    //! Notes that the frame routine started at now.
-    void frameStarted(uint32_t now);
-
-    //! How much early a refresh may come and still draw.
-    static constexpr int32_t kRefreshToleranceMs = 4;
+    int32_t framesShown() const { return mPacer.framesStarted(); }
 
 private:
     static void browserFrame();
 
-    int32_t mFramesShown = 0;
-    uint32_t mLastStartMs = 0;
+    cFramePacer mPacer;
 };
 
 cSystemWrapperWeb& getSystemWrapperWeb();

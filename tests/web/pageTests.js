@@ -3,7 +3,7 @@
 //            frame of the same moment (PSNR), with a review montage
 //   plays    the question answered with Escape, 10 s of the show (frames, music, no exception and
 //            no GL error), Escape ends it
-//   damaged  the data package missing or cut short: the page names it
+//   damaged  the data package missing or cut short, or a file in it: the page names it
 // Usage: node pageTests.js [frames] [plays] [damaged]   (all without arguments)
 // Environment: QVR_ROOT (the source tree), QVR_WEB_PSNR_MIN (the frames' threshold, dB).
 'use strict';
@@ -144,7 +144,7 @@ async function plays(page, url) {
     check(page.exceptions.length === 0, 'no JavaScript exception at the end');
 }
 
-async function damaged(page) {
+async function damaged(page, url) {
     for (const [what, damage, expected] of [
         ['missing', (file) => fs.rmSync(file), /quorvane\.data is missing/],
         ['cut short', (file) => fs.truncateSync(file, Math.floor(fs.statSync(file).size / 2)), /quorvane\.data is cut short/],
@@ -165,6 +165,23 @@ async function damaged(page) {
         check(expected.test(message) && shown, `data package ${what}: the page names it`);
         check(page.exceptions.length === 0, `data package ${what}: no exception left uncaught`);
         server.close();
+    }
+    // A file inside the package missing or cut short: the program's own fatal error, in the page.
+    for (const [what, damage, expected] of [
+        ['missing', 'Module.FS.unlink("/Assets/wplane.QVS")', /Crash: .*Assets\/wplane\.QVS/],
+        ['cut short', 'Module.FS.writeFile("/Assets/wplane.QVS", Module.FS.readFile("/Assets/wplane.QVS").subarray(0, 100))',
+            /Crash: .*Assets\/wplane\.QVS/],
+    ]) {
+        await page.open(url);
+        await page.waitFor('quorvanePage.state === "question"', 120000, 'the question');
+        await page.evaluate(`${damage}; true`);
+        await page.press('Escape', 'Escape', 27);
+        await page.waitFor('quorvanePage.state === "failed"', 60000, `the show with a mesh ${what}`);
+        const result = JSON.parse(await page.evaluate('JSON.stringify({ message: quorvanePage.message, status: quorvanePage.exitStatus, shown: !document.getElementById("message").hidden })'));
+        console.log(`mesh ${what}: ${result.message} (status ${result.status})`);
+        check(expected.test(result.message) && result.message.startsWith('Guru Meditation!') && result.shown && result.status === 1,
+            `a mesh ${what}: the fatal error's message in the page, status 1`);
+        check(page.exceptions.length === 0, `a mesh ${what}: no exception left uncaught`);
     }
 }
 

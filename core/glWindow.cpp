@@ -33,6 +33,9 @@ struct cWindowState {
     eGlApi api = eGlApi::kDesktop;
     bool quietFailures = false;
     std::string failure;
+    GLuint framebuffer = 0;
+    GLuint colorBuffer = 0;
+    GLuint depthBuffer = 0;
 };
 
 cWindowState& windowState()
@@ -180,7 +183,32 @@ void handleEvent(const SDL_Event& event)
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's stand-in for the window (see windowFramebuffer), bound for drawing.
+bool makeWindowFramebuffer()
+{
+    cWindowState& state = windowState();
+    glGenFramebuffers(1, &state.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+    glGenRenderbuffers(1, &state.colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, state.colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, state.width, state.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state.colorBuffer);
+    glGenRenderbuffers(1, &state.depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, state.depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, state.width, state.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, state.depthBuffer);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+#endif
+
 } // namespace
+
+unsigned int windowFramebuffer()
+{
+    return windowState().framebuffer;
+}
 
 bool createGlWindow(int32_t width, int32_t height, const char* title, bool fullscreen)
 {
@@ -239,6 +267,13 @@ bool createGlContext()
     SDL_RaiseWindow(state.window);
     resizeToDrawable();
     initGlState();
+#ifdef __EMSCRIPTEN__
+    if (!makeWindowFramebuffer()) {
+        releaseGlContext();
+        SDL_SetError("no framebuffer with 16-bit depth");
+        return fail("Can't Create A GL Rendering Context.");
+    }
+#endif
     return true;
 }
 
@@ -260,6 +295,8 @@ void releaseGlContext()
         SDL_GL_MakeCurrent(state.window, nullptr);
         SDL_GL_DeleteContext(state.context);
         state.context = nullptr;
+        // Its objects went with it.
+        state.framebuffer = state.colorBuffer = state.depthBuffer = 0;
     }
 }
 
@@ -381,8 +418,16 @@ bool drawGlFrame()
 
 void swapGlBuffers()
 {
-    if (windowState().window) {
-        SDL_GL_SwapWindow(windowState().window);
+    cWindowState& state = windowState();
+    if (state.framebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, state.width, state.height, 0, 0, state.width, state.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+    }
+    if (state.window) {
+        SDL_GL_SwapWindow(state.window);
     }
 }
 

@@ -55,6 +55,13 @@ void pumpMessages();
 //! Handles the messages waiting now; false once the window was closed or Escape pressed.
 bool handlePendingMessages();
 
+//! The framebuffer that stands for the window, which drawing goes back to after a render target:
+//! 0 (the window's own), except in a page. There the canvas's depth buffer has 24 bits where the
+//! desktop window the show was made on has 16, and depth ties (coplanar faces) would fall the
+//! other way; so the page draws into a framebuffer of its own with the desktop window's formats
+//! (8-bit RGB, 16-bit depth), which swapGlBuffers copies to the canvas.
+unsigned int windowFramebuffer();
+
 //! Size stored by the last createGlWindow or resizeGlScene.
 int32_t getWindowWidth();
 int32_t getWindowHeight();

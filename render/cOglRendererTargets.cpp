@@ -2,6 +2,8 @@
 // made for the cameras' passes and the post-processing chain, drawn into and released.
 #include "render/cOglRenderer.h"
 
+#include "core/glWindow.h"
+
 namespace qvr {
 
 cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target, GLenum depthFormat)
@@ -58,7 +60,7 @@ void cOglRenderer::registerRenderTarget(cRenderTarget& target)
 {
     mRenderTargets.push_back(createRenderTarget(target, GL_DEPTH_COMPONENT24));
     target.id = static_cast<int32_t>(mRenderTargets.size()) - 1;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer());
 }
 
 void cOglRenderer::prepareCameraTargets(cCameraNode* camera)
@@ -95,7 +97,7 @@ void cOglRenderer::bindRenderTarget(const cRenderTarget& target, GLenum textureT
 
 void cOglRenderer::unbindRenderTarget(const cRenderTarget& target, GLenum textureTarget)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer());
     const cRenderTargetRecord* record = renderTargetRecord(target.id);
     if (!record) {
         return;

@@ -78,6 +78,8 @@ void captureFrames()
             return;
         }
         if (run.plan.draw[k]) {
+            // Shown on the canvas: the frame asked for stays there.
+            qvr::swapGlBuffers();
             if (!c.firstDrawn) {
                 c.firstDrawn = true;
                 run.report.startupMs = msSince(c.start);

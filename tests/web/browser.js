@@ -5,7 +5,14 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const WebSocket = require('ws');
+// Debian's node-ws, wherever the node on the PATH comes from.
+const WebSocket = (() => {
+    try {
+        return require('ws');
+    } catch (error) {
+        return require('/usr/share/nodejs/ws');
+    }
+})();
 
 class cPage {
     constructor(socket) {

@@ -16,20 +16,15 @@ const { serve } = require('../../web/tools/serve.js');
 const root = process.env.QVR_ROOT || path.resolve(__dirname, '../..');
 const site = path.join(root, 'build-web/site');
 const work = path.join(root, 'build-web/tests');
-// The PSNR a frame of the page reaches against the native one: 30 dB, except at the moments where
-// the picture hangs on arithmetic that GPUs round differently (measured with Chromium's software
-// renderer against llvmpipe, less 2 dB): thresholded window lights in minified facades, the
-// growth order carried in the integer part of a texture coordinate (its fraction picks the
-// glyph), sines of large arguments.
+// The PSNR a frame of the page must reach against the native one: 30 dB (measured with Chromium's
+// software renderer against llvmpipe: 36.9 dB and more), except where the picture hangs on
+// arithmetic that GPUs round differently. At 180000 ms each block of the title city flies apart by
+// a spin hashed from the sine of an argument near 135000 radians, which no two GPUs compute
+// alike: there the floor is what was measured (23.7 dB) less 2 dB. With that spin held constant
+// the same frame reaches 39.5 dB.
 const psnrMin = Number(process.env.QVR_WEB_PSNR_MIN || 30);
 const psnrFloors = {
-    12000: 24, // facades minified far away
-    25000: 23, // facades, the snake's blocks
-    78000: 25, // the point cloud's twinkle, a sine of the time times 9000
-    140000: 24, // the tube tree's rings and facades
-    155000: 23, // the same, under the credits
-    168000: 26, // title city: glyphs chosen by the fraction of a growth order in the thousands
-    180000: 18, // the same, blown apart
+    180000: 21,
 };
 const failures = [];
 

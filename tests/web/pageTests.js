@@ -10,7 +10,7 @@
 const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { launchBrowser } = require('./browser.js');
+const { launchBrowser } = require('../../web/tools/browser.js');
 const { serve } = require('../../web/tools/serve.js');
 
 const root = process.env.QVR_ROOT || path.resolve(__dirname, '../..');

@@ -4,6 +4,7 @@
 // frame after one it drew, so the canvas shows what was drawn and the page stays responsive.
 #include "capture/captureRun.h"
 #include "core/glWindow.h"
+#include "core/web/cSystemWrapperWeb.h"
 #include "demo/music.h"
 #include "demo/showProgram.h"
 
@@ -110,9 +111,7 @@ int runCapture(const std::vector<std::string>& args)
     }
     prepareRun(run);
     // The runtime lives on after main, for the browser's calls and the page's reading of the frame.
-    emscripten_set_main_loop(captureFrames, 0, false);
-    emscripten_exit_with_live_runtime();
-    return 0;
+    qvr::getSystemWrapperWeb().handOverToBrowser(captureFrames);
 }
 
 } // namespace

@@ -26,16 +26,25 @@ bool cSystemWrapperWeb::openWindowAndRun(const char* title, int32_t width, int32
         return true;
     });
     getFrameListenerRegistry().dispatch(kEventStart);
-    // At the browser's refresh rate; main's stack is left as it is and never returns.
-    emscripten_set_main_loop(browserFrame, 0, false);
+    handOverToBrowser(browserFrame);
+}
+
+void cSystemWrapperWeb::handOverToBrowser(void (*frame)())
+{
+    emscripten_set_main_loop(frame, 0, false);
+    mRuntimeKept = true;
     emscripten_exit_with_live_runtime();
-    return true;
+    // Not reached: the call above unwinds main's stack.
+    std::abort();
 }
 
 void cSystemWrapperWeb::exitProcess(int status)
 {
-    emscripten_cancel_main_loop();
-    quorvane_release_runtime();
+    if (mRuntimeKept) {
+        emscripten_cancel_main_loop();
+        quorvane_release_runtime();
+        mRuntimeKept = false;
+    }
     std::exit(status);
 }
 

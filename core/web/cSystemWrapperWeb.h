@@ -23,10 +23,15 @@ public:
     //! Frames shown since the loop began (the page reads it through quorvaneFramesShown).
     int32_t framesShown() const { return mPacer.framesStarted(); }
 
+    //! Has the browser call frame once per display refresh from now on and leaves main's stack
+    //! where it is, keeping the runtime alive for those calls (exitProcess gives it back).
+    [[noreturn]] void handOverToBrowser(void (*frame)());
+
 private:
     static void browserFrame();
 
     cFramePacer mPacer;
+    bool mRuntimeKept = false;
 };
 
 cSystemWrapperWeb& getSystemWrapperWeb();

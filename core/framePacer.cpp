@@ -5,14 +5,26 @@
 
 namespace qvr {
 
-bool cFramePacer::due(uint32_t now) const
+bool cFramePacer::due(uint32_t now)
 {
-    return mFrames == 0 || elapsedMs(mLastStartMs, now) >= cSystemWrapper::kFrameMs - kToleranceMs;
+    mRefreshMs = mCalled ? elapsedMs(mLastCallMs, now) : 0;
+    mLastCallMs = now;
+    mCalled = true;
+    if (mFrames == 0) {
+        return true;
+    }
+    // This refresh or the next one, whichever is nearer to the time the frame is due.
+    return 2 * elapsedMs(mDueMs, now) >= -mRefreshMs;
 }
 
 void cFramePacer::started(uint32_t now)
 {
-    mLastStartMs = now;
+    if (mFrames == 0 || elapsedMs(mDueMs, now) > kCarryMs) {
+        // The first frame, or one later than the carry allows: the schedule starts again from it.
+        mDueMs = now + static_cast<uint32_t>(cSystemWrapper::kFrameMs - (mFrames == 0 ? 0 : kCarryMs));
+    } else {
+        mDueMs += static_cast<uint32_t>(cSystemWrapper::kFrameMs);
+    }
     ++mFrames;
 }
 

@@ -1,7 +1,10 @@
 // Pacing for a frame loop that someone else calls once per display refresh (a browser's): the
-// frame routine runs on the first call, then on each call that begins at least 33 ms after the
-// last run began, less a tolerance of a few milliseconds, so that on a 60 Hz display every other
-// refresh runs a frame despite the jitter of the refresh clock, never two in a row.
+// frame routine runs at most once per refresh and on average at most once per 33 ms. Frames are
+// due on a 33 ms schedule and run on the refresh nearest to when they are due, so a 60 Hz display
+// runs every other refresh, a 50 or 75 Hz one alternates two and three refreshes (30 frames a
+// second, not 25), and a 144 Hz one runs about every 4.8 refreshes. Lateness carries over into
+// the schedule only up to a few milliseconds: a late frame does not make the next one come a
+// refresh early, and a stall (a hidden page) brings no burst of frames after it.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +13,12 @@ namespace qvr {
 
 class cFramePacer {
 public:
-    //! How much early a refresh may come and still run the frame.
-    static constexpr int32_t kToleranceMs = 4;
+    //! How much of a frame's lateness the schedule carries to the next one.
+    static constexpr int32_t kCarryMs = 5;
 
-    //! Whether a call at now (a wrapping millisecond clock) runs the frame routine.
-    bool due(uint32_t now) const;
+    //! Called once per refresh at now (a wrapping millisecond clock): whether this refresh runs
+    //! the frame routine.
+    bool due(uint32_t now);
     //! Notes that the frame routine started at now.
     void started(uint32_t now);
     //! Frames started so far.
@@ -22,7 +26,12 @@ public:
 
 private:
     int32_t mFrames = 0;
-    uint32_t mLastStartMs = 0;
+    bool mCalled = false;
+    uint32_t mLastCallMs = 0;
+    //! The gap between the last two refreshes.
+    int32_t mRefreshMs = 0;
+    //! When the next frame is due.
+    uint32_t mDueMs = 0;
 };
 
 } // namespace qvr

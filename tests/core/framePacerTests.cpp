@@ -41,27 +41,52 @@ std::vector<double> refreshes(double hz, int count, double jitterMs = 0.0)
 TEST(FramePacer, RunsTheFirstRefreshThenEveryOtherOneAtSixtyHertzEvenWithJitter)
 {
     for (const double jitter : {0.0, 1.5}) {
-        const std::vector<int> ran = framesAt(refreshes(60.0, 13, jitter));
-        EXPECT_EQ(ran, (std::vector<int>{0, 2, 4, 6, 8, 10, 12})) << "jitter " << jitter;
+        // A minute of refreshes: never one refresh apart, never three.
+        const std::vector<int> ran = framesAt(refreshes(60.0, 3600, jitter));
+        ASSERT_EQ(ran.size(), 1800u) << "jitter " << jitter;
+        for (size_t i = 0; i < ran.size(); ++i) {
+            ASSERT_EQ(ran[i], static_cast<int>(2 * i)) << "jitter " << jitter;
+        }
     }
 }
 
-TEST(FramePacer, NeverRunsFasterThanTheFrameLessItsToleranceOnFastDisplays)
+TEST(FramePacer, AveragesThirtyFramesASecondOnDisplaysThatDoNotDivideIt)
 {
-    // 144 Hz: a frame every fifth refresh (34.7 ms), not every fourth (27.8 ms).
-    const std::vector<int> ran = framesAt(refreshes(144.0, 16));
-    EXPECT_EQ(ran, (std::vector<int>{0, 5, 10, 15}));
-    // A slow display runs every refresh.
+    // A minute on each display: about 30 frames a second, never more than one per 33 ms on
+    // average, never two frames on one refresh, never a gap of more than one frame's worth of
+    // refreshes.
+    for (const double hz : {50.0, 75.0, 120.0, 144.0}) {
+        const int count = static_cast<int>(60 * hz);
+        const std::vector<int> ran = framesAt(refreshes(hz, count, 0.5));
+        const double seconds = (ran.back() - ran.front()) / hz;
+        const double perSecond = (ran.size() - 1) / seconds;
+        EXPECT_GE(perSecond, 29.7) << hz << " Hz";
+        // (the last frame may come up to half a refresh early)
+        EXPECT_LE(perSecond, 1000.0 / 33.0 + 0.01) << hz << " Hz";
+        int widest = 0;
+        for (size_t i = 1; i < ran.size(); ++i) {
+            widest = std::max(widest, ran[i] - ran[i - 1]);
+        }
+        EXPECT_LE(widest, static_cast<int>(std::ceil(hz * 0.033)) + 1) << hz << " Hz";
+    }
+    // A slow display runs every refresh, and catches nothing up.
     EXPECT_EQ(framesAt(refreshes(24.0, 4)), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(FramePacer, KeepsPacingWhereTheMillisecondClockWraps)
+TEST(FramePacer, AStallBringsNoBurstAndTheClockMayWrap)
 {
-    const std::vector<int> ran = framesAt(refreshes(60.0, 7), 0xFFFFFFF0u);
-    EXPECT_EQ(ran, (std::vector<int>{0, 2, 4, 6}));
+    // Refreshes at 60 Hz, then none for 5 s (a hidden page), then 60 Hz again: every other
+    // refresh from the first one back.
+    std::vector<double> times = refreshes(60.0, 6);
+    for (int i = 0; i < 6; ++i) {
+        times.push_back(5000.0 + i * 1000.0 / 60.0);
+    }
+    EXPECT_EQ(framesAt(times), (std::vector<int>{0, 2, 4, 6, 8, 10}));
+    EXPECT_EQ(framesAt(refreshes(60.0, 7), 0xFFFFFFF0u), (std::vector<int>{0, 2, 4, 6}));
     cFramePacer pacer;
+    EXPECT_TRUE(pacer.due(0xFFFFFFF0u));
     pacer.started(0xFFFFFFF0u);
-    EXPECT_FALSE(pacer.due(0x00000008u));
-    EXPECT_TRUE(pacer.due(0x0000000Du));
+    EXPECT_FALSE(pacer.due(0x00000002u));
+    EXPECT_TRUE(pacer.due(0x00000011u));
     EXPECT_EQ(pacer.framesStarted(), 1);
 }

@@ -27,6 +27,12 @@ public:
     virtual uint32_t getTimeMs() { return 0; }
     //! Milliseconds between the starts of the previous and the current frame; never 0.
     virtual int32_t getFrameTimeMs() { return mFrameTimeMs; }
+    //! Whether the music leads the demo clock (a page, where frames and sound run on clocks that
+    //! part); otherwise frame times do.
+    virtual bool musicLeadsClock() { return false; }
+    //! Whether the sound output consumes what is played now (a page's audio runs only after a
+    //! gesture, and is held while the page is hidden).
+    virtual bool audioOutputRunning() { return true; }
     //! Frames counted in the last completed interval of more than a second; 0 before that.
     virtual int32_t getFramesPerSecond() { return mFramesPerSecond; }
 

@@ -1,6 +1,9 @@
 // The music on SDL2_mixer: opened once, played once, closed by an exit handler.
 #include "demo/music.h"
 
+#include "core/cSystemWrapper.h"
+#include "demo/musicClock.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -11,9 +14,14 @@ namespace demo {
 
 namespace {
 
+//! The output's buffer, in sample frames.
+constexpr int kBufferFrames = 2048;
+
 struct cMusic {
     bool attempted = false;
     bool opened = false;
+    bool held = false;
+    int frequency = 44100;
     Mix_Music* stream = nullptr;
 };
 
@@ -47,13 +55,16 @@ bool openDevice()
         std::fprintf(stderr, "music: no audio (%s); the show runs silently\n", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         std::fprintf(stderr, "music: cannot open the audio device (%s); the show runs silently\n",
                      Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     music().opened = true;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&music().frequency, &format, &channels);
     std::atexit(closeMusic);
     return true;
 }
@@ -83,6 +94,42 @@ void startMusic(const char* path)
 bool isMusicPlaying()
 {
     return music().stream && Mix_PlayingMusic() != 0;
+}
+
+cMusicReading readMusic()
+{
+    cMusicReading reading;
+    cMusic& m = music();
+    reading.playing = isMusicPlaying();
+    if (reading.playing) {
+        reading.outputRunning = qvr::getSystemWrapper().audioOutputRunning();
+        reading.positionMs = Mix_GetMusicPosition(m.stream) * 1000.0;
+    }
+    return reading;
+}
+
+void applyMusicStep(const cMusicStep& step)
+{
+    cMusic& m = music();
+    if (!isMusicPlaying()) {
+        return;
+    }
+    if (step.seatMs >= 0.0) {
+        Mix_SetMusicPosition(step.seatMs / 1000.0);
+    }
+    if (step.hold != m.held) {
+        m.held = step.hold;
+        if (m.held) {
+            Mix_PauseMusic();
+        } else {
+            Mix_ResumeMusic();
+        }
+    }
+}
+
+double musicToleranceMs()
+{
+    return 500.0 * kBufferFrames / music().frequency;
 }
 
 } // namespace demo

@@ -11,4 +11,14 @@ void startMusic(const char* path);
 //! Whether a stream is playing now.
 bool isMusicPlaying();
 
+struct cMusicReading;
+struct cMusicStep;
+//! The stream as a frame sees it: playing, its output running (as the system layer says), its
+//! position.
+cMusicReading readMusic();
+//! Seats, holds or releases the stream as a step of the music-led clock says.
+void applyMusicStep(const cMusicStep& step);
+//! Half the output's buffer in ms: the steps in which the stream's position moves.
+double musicToleranceMs();
+
 } // namespace demo

@@ -9,6 +9,7 @@
 #include "demo/extrusionScene.h"
 #include "demo/iceTreeScene.h"
 #include "demo/music.h"
+#include "demo/musicClock.h"
 #include "demo/sceneToolkit.h"
 #include "demo/sculptureScene.h"
 #include "demo/stageTable.h"
@@ -16,6 +17,7 @@
 #include "demo/titleCityScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -96,6 +98,8 @@ struct cTimelineState {
     bool firstFrameSeen = false;
     int32_t frames = 0;
     cSegmentStatistics statistics;
+    cMusicClock* musicClock = nullptr;
+    cMusicClockReport musicReport;
 };
 
 cTimelineState& state()
@@ -107,6 +111,30 @@ cTimelineState& state()
 qvr::cSystemWrapper& clock()
 {
     return state().system ? *state().system : qvr::getSystemWrapper();
+}
+
+// The step of a frame where the music leads the clock; the music held, seated or let play as the
+// step says.
+void followMusic()
+{
+    cTimelineState& s = state();
+    if (!s.musicClock) {
+        s.musicClock = new cMusicClock(musicToleranceMs());
+    }
+    const cMusicReading music = readMusic();
+    const cMusicStep step = s.musicClock->advance(demoTimeMs, demoFrameTimeMs, music);
+    applyMusicStep(step);
+    demoFrameTimeMs = step.stepMs;
+    if (!step.frameTime || demoFrameTimeMs < kStallMs) {
+        demoTimeMs += demoFrameTimeMs;
+    }
+    cMusicClockReport& report = s.musicReport;
+    report.demoMs = demoTimeMs;
+    report.musicMs = music.playing ? music.positionMs : -1.0;
+    report.leading = !step.frameTime;
+    if (report.leading) {
+        report.largestGapMs = std::max(report.largestGapMs, std::fabs(report.musicMs - demoTimeMs));
+    }
 }
 
 void advanceClock()
@@ -123,6 +151,10 @@ void advanceClock()
             std::printf("first frame at %u ms\n", clock().getTimeMs());
             std::fflush(stdout);
         }
+        return;
+    }
+    if (clock().musicLeadsClock()) {
+        followMusic();
         return;
     }
     if (demoFrameTimeMs < kStallMs) {
@@ -235,6 +267,11 @@ void resetTimeline()
     state().firstFrameSeen = false;
     state().frames = 0;
     state().statistics = cSegmentStatistics();
+}
+
+const cMusicClockReport& musicClockReport()
+{
+    return state().musicReport;
 }
 
 } // namespace demo

@@ -43,6 +43,16 @@ void setTimelineExit(void (*exitFunction)(int status));
 void setTimelineTrace(void (*trace)(const char* name));
 //! Checks for GL errors after each frame and prints timing lines (the show test turns it on).
 void setTimelineDebug(bool on);
+//! Where the music leads the clock (a page): the clocks at the last frame, and the largest gap
+//! between them at a frame where the music led.
+struct cMusicClockReport {
+    int32_t demoMs = 0;
+    //! -1 without music.
+    double musicMs = -1.0;
+    bool leading = false;
+    double largestGapMs = 0.0;
+};
+const cMusicClockReport& musicClockReport();
 //! Back to the first frame (the next frame time is dropped again).
 void resetTimeline();
 

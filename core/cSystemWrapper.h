@@ -56,6 +56,11 @@ public:
     //! Minimum length of a frame.
     static constexpr int32_t kFrameMs = 33;
 
+protected:
+    //! The next frame time is measured from now, less one frame: for a layer whose loop was
+    //! paused by someone else, so that the pause is not taken for a frame.
+    void restartFrameClock() { mLastFrameTimeMs = getTimeMs() - static_cast<uint32_t>(kFrameMs); }
+
 private:
     int32_t mWidth = 0;
     int32_t mHeight = 0;

@@ -17,6 +17,9 @@
 #ifdef QVR_SANITIZE_BUILD
 #include <dlfcn.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 namespace qvr {
 
@@ -204,6 +207,27 @@ bool makeWindowFramebuffer()
 #endif
 
 } // namespace
+
+cBlitRect fitInside(int32_t width, int32_t height, int32_t outerWidth, int32_t outerHeight)
+{
+    cBlitRect rect;
+    if (width <= 0 || height <= 0 || outerWidth <= 0 || outerHeight <= 0) {
+        return rect;
+    }
+    // Compared in 64 bits: outerWidth * height against outerHeight * width.
+    const int64_t wide = static_cast<int64_t>(outerWidth) * height;
+    const int64_t tall = static_cast<int64_t>(outerHeight) * width;
+    if (wide > tall) {
+        rect.height = outerHeight;
+        rect.width = static_cast<int32_t>(tall / height);
+    } else {
+        rect.width = outerWidth;
+        rect.height = static_cast<int32_t>(wide / width);
+    }
+    rect.x = (outerWidth - rect.width) / 2;
+    rect.y = (outerHeight - rect.height) / 2;
+    return rect;
+}
 
 unsigned int windowFramebuffer()
 {
@@ -419,13 +443,25 @@ bool drawGlFrame()
 void swapGlBuffers()
 {
     cWindowState& state = windowState();
+#ifdef __EMSCRIPTEN__
     if (state.framebuffer) {
+        // Into the canvas as it is now: the page keeps it at the window's size, but should it
+        // change, the frame is scaled into it with its shape kept and black around it.
+        int canvasWidth = state.width;
+        int canvasHeight = state.height;
+        emscripten_get_canvas_element_size("#canvas", &canvasWidth, &canvasHeight);
+        const cBlitRect to = fitInside(state.width, state.height, canvasWidth, canvasHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, state.width, state.height, 0, 0, state.width, state.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool same = to.width == state.width && to.height == state.height;
+        if (!same || to.x != 0 || to.y != 0) {
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBlitFramebuffer(0, 0, state.width, state.height, to.x, to.y, to.x + to.width, to.y + to.height,
+                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
     }
+#endif
     if (state.window) {
         SDL_GL_SwapWindow(state.window);
     }

@@ -62,6 +62,17 @@ bool handlePendingMessages();
 //! (8-bit RGB, 16-bit depth), which swapGlBuffers copies to the canvas.
 unsigned int windowFramebuffer();
 
+//! A rectangle of pixels, from its lower left corner.
+struct cBlitRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+//! The largest rectangle of width x height's shape centred in outerWidth x outerHeight (the
+//! whole of it when the shapes are the same); empty when either is empty.
+cBlitRect fitInside(int32_t width, int32_t height, int32_t outerWidth, int32_t outerHeight);
+
 //! Size stored by the last createGlWindow or resizeGlScene.
 int32_t getWindowWidth();
 int32_t getWindowHeight();

@@ -7,6 +7,7 @@
 #include "core/web/cSystemWrapperWeb.h"
 #include "demo/music.h"
 #include "demo/showProgram.h"
+#include "demo/timeline.h"
 
 #include <emscripten.h>
 
@@ -130,4 +131,29 @@ int main(int argc, char** argv)
 extern "C" EMSCRIPTEN_KEEPALIVE int quorvaneMusicPlaying()
 {
     return demo::isMusicPlaying() ? 1 : 0;
+}
+
+// The two clocks at the last frame, for the page's tests: the demo clock, the music's position as
+// the mixer reported it (-1 without music), whether the music led, and the largest gap between
+// them at a frame where it did (all in ms).
+extern "C" EMSCRIPTEN_KEEPALIVE double quorvaneClock(int which)
+{
+    const demo::cMusicClockReport& report = demo::musicClockReport();
+    switch (which) {
+    case 0:
+        return report.demoMs;
+    case 1:
+        return report.musicMs;
+    case 2:
+        return report.leading ? 1.0 : 0.0;
+    default:
+        return report.largestGapMs;
+    }
+}
+
+// Ends the show from the page (its drawing context was lost): the music stops and the window
+// closes as at any other end.
+extern "C" EMSCRIPTEN_KEEPALIVE void quorvaneStop(int status)
+{
+    qvr::getSystemWrapper().exitProcess(status);
 }

@@ -14,6 +14,13 @@ extern "C" void quorvane_release_runtime();
 
 namespace qvr {
 
+namespace {
+
+//! A gap between the browser's calls longer than this is a pause (a hidden tab), not a frame.
+constexpr int32_t kPauseMs = 500;
+
+} // namespace
+
 bool cSystemWrapperWeb::openWindowAndRun(const char* title, int32_t width, int32_t height, bool)
 {
     cSystemWrapper::openWindowAndRun(title, width, height, false);
@@ -57,6 +64,12 @@ void cSystemWrapperWeb::browserFrame()
         system.exitProcess(EXIT_SUCCESS);
     }
     const uint32_t now = system.getTimeMs();
+    // The browser stopped calling for a while (a hidden tab): that time is not the show's.
+    if (system.mCalled && elapsedMs(system.mLastCallMs, now) > kPauseMs) {
+        system.restartFrameClock();
+    }
+    system.mCalled = true;
+    system.mLastCallMs = now;
     if (!system.mPacer.due(now)) {
         return;
     }
@@ -64,6 +77,14 @@ void cSystemWrapperWeb::browserFrame()
     if (!drawGlFrame()) {
         system.exitProcess(EXIT_SUCCESS);
     }
+}
+
+bool cSystemWrapperWeb::audioOutputRunning()
+{
+    return EM_ASM_INT({
+        const context = Module.SDL2 && Module.SDL2.audioContext;
+        return context && context.state === 'running' && !document.hidden ? 1 : 0;
+    }) != 0;
 }
 
 cSystemWrapperWeb& getSystemWrapperWeb()

@@ -20,6 +20,12 @@ public:
     //! music stops, the window closes) and the page hears the status.
     [[noreturn]] void exitProcess(int status) override;
 
+    //! In a page the music leads the demo clock: the browser stops calling frames in a hidden
+    //! tab, and sound starts only after a gesture.
+    bool musicLeadsClock() override { return true; }
+    //! The page's audio context runs and the page is shown.
+    bool audioOutputRunning() override;
+
     //! Frames shown since the loop began (the page reads it through quorvaneFramesShown).
     int32_t framesShown() const { return mPacer.framesStarted(); }
 
@@ -31,6 +37,8 @@ private:
     static void browserFrame();
 
     cFramePacer mPacer;
+    bool mCalled = false;
+    uint32_t mLastCallMs = 0;
     bool mRuntimeKept = false;
 };
 

@@ -3,7 +3,12 @@
 // starts the program, and shows its messages and its end. ?at=MS draws one frame with the capture
 // tool's fixed step and leaves it on the canvas; ?benchmark prints the capture tool's table (with
 // from=, to= and fps= as the tool's --from, --to and --fps).
-// window.quorvanePage tells a test what the page is doing.
+// Sound: a browser lets a page play sound only after a gesture, and Escape is not one. Whatever
+// the answer, the show starts; while the browser holds the sound back the page says so in a small
+// note, and the next click, tap or key lets it play, from where the show is (the program seats the
+// music at the picture). In a hidden tab the page holds the sound and the browser the frames: the
+// show and its music pause together and go on together. window.quorvanePage tells a test what the
+// page is doing.
 'use strict';
 
 (function () {
@@ -12,7 +17,7 @@
     const canvas = $('canvas');
 
     const page = {
-        // loading, question, running, capturing, captured, ended, failed
+        // loading, question, running, capturing, captured, ended, failed, lost
         state: 'loading',
         exitStatus: null,
         message: null,
@@ -32,6 +37,24 @@
                 seconds: context ? context.currentTime : 0,
                 playing: running ? Module._quorvaneMusicPlaying() === 1 : false,
             };
+        },
+        // The demo clock and the music's position (as the mixer reports it; -1 without music) at
+        // the last frame, in seconds; whether the music led the clock then, and the largest gap
+        // between the two at a frame where it did.
+        clock() {
+            if (page.exitStatus === null && Module._quorvaneClock) {
+                page.lastClock = {
+                    demo: Module._quorvaneClock(0) / 1000,
+                    music: Module._quorvaneClock(1) / 1000,
+                    leading: Module._quorvaneClock(2) === 1,
+                    largestGap: Module._quorvaneClock(3) / 1000,
+                };
+            }
+            return page.lastClock || { demo: 0, music: -1, leading: false, largestGap: 0 };
+        },
+        // What the sound note says now ('' when it is hidden).
+        soundNote() {
+            return $('sound-note').hidden ? '' : $('sound-note').textContent;
         },
         // The ?at= frame as the capture tool wrote it, base64 PNG.
         framePng() {
@@ -57,11 +80,29 @@
         $('message-caption').textContent = caption;
         $('message-text').textContent = text;
         show('message');
+        $('message-buttons').hidden = true;
     }
 
-    function fail(text) {
+    function fail(text, caption) {
         page.state = 'failed';
-        showMessage('Quorvane cannot start', text);
+        showMessage(caption || 'Quorvane cannot start', text);
+    }
+
+    // Where the browser cannot draw the show: in a viewer's words, the technical reason after.
+    const kNoWebGl2 = 'Quorvane draws with WebGL 2, and this browser cannot offer it here. ' +
+        'Turning on hardware acceleration in the browser\'s settings may help, or try another ' +
+        'browser (a recent Firefox, Chrome, Edge or Safari).';
+    function cannotDraw(detail) {
+        stopSoundWatch();
+        fail(kNoWebGl2 + (detail ? '\n\n(' + detail + ')' : ''), 'This browser cannot show Quorvane');
+    }
+
+    function hasWebGl2() {
+        try {
+            return !!document.createElement('canvas').getContext('webgl2');
+        } catch (error) {
+            return false;
+        }
     }
 
     window.Module = {
@@ -70,10 +111,17 @@
         // ?stdout (it slows the page); standard error always.
         print: params.has('stdout') ? (text) => console.log(text) : () => {},
         printErr: (text) => console.warn(text),
-        locateFile: (name) => name,
+        // The program's files, named with their content's hash so that the browser keeps them
+        // until a build changes them.
+        locateFile: (name) => versioned(name),
         getPreloadedPackage: () => page.data,
         onRuntimeInitialized: ready,
-        quorvaneMessage: showMessage,
+        quorvaneMessage(caption, text) {
+            if (/Rendering Context/.test(text)) {
+                return cannotDraw(text);
+            }
+            showMessage(caption, text);
+        },
         quorvaneCaptureDone(status, text) {
             page.state = status === 0 ? 'captured' : 'failed';
             if (status !== 0) {
@@ -86,7 +134,12 @@
         },
         onExit(status) {
             page.frames();
+            page.clock();
             page.exitStatus = status;
+            stopSoundWatch();
+            if (page.lost) {
+                return;
+            }
             if (document.fullscreenElement) {
                 document.exitFullscreen().catch(() => {});
             }
@@ -102,15 +155,28 @@
             }
         },
         onAbort(what) {
+            stopSoundWatch();
+            if (page.lost) {
+                return;
+            }
             page.state = 'failed';
             showMessage('Quorvane stopped', String(what));
         },
     };
 
+    function versioned(name) {
+        const hash = page.hashes && page.hashes[name];
+        return hash ? name + '?v=' + hash : name;
+    }
+
     async function download() {
+        if (!params.has('benchmark') && !hasWebGl2()) {
+            return cannotDraw('');
+        }
         let manifest;
         try {
-            const response = await fetch('manifest.json', { cache: 'no-store' });
+            // Asked of the server every time (it names the current build); the rest is kept.
+            const response = await fetch('manifest.json', { cache: 'no-cache' });
             if (!response.ok) {
                 throw new Error('HTTP ' + response.status);
             }
@@ -120,9 +186,10 @@
         }
         const name = manifest.data;
         const total = manifest.bytes;
+        page.hashes = manifest.hashes || {};
         let response;
         try {
-            response = await fetch(name, { cache: 'no-store' });
+            response = await fetch(versioned(name));
         } catch (error) {
             return fail('The data package ' + name + ' could not be downloaded (' + error.message + ').');
         }
@@ -150,7 +217,7 @@
         }
         page.data = data.buffer;
         const script = document.createElement('script');
-        script.src = 'quorvane.js';
+        script.src = versioned('quorvane.js');
         script.onerror = () => fail('The program quorvane.js could not be loaded.');
         document.body.appendChild(script);
     }
@@ -167,8 +234,86 @@
             canvas.requestFullscreen().catch(() => {});
         }
         page.state = 'running';
+        startSoundWatch();
         start(['--gl', 'es3', yes ? '--fullscreen' : '--windowed']);
     }
+
+    // The sound note, the gestures that let sound play, and the hidden tab.
+    let soundTimer = null;
+    let gestureAt = 0;
+    let heldByPage = false;
+    function audioContext() {
+        return Module.SDL2 && Module.SDL2.audioContext;
+    }
+    function updateSoundNote() {
+        const context = audioContext();
+        const held = page.state === 'running' && context && context.state !== 'running' &&
+            !document.hidden && !heldByPage;
+        if (held && gestureAt && performance.now() - gestureAt > 1500) {
+            // A gesture came and the sound still does not run: no device, or the browser refuses.
+            $('sound-note').textContent = 'Sound is off: this browser plays none for the page';
+        } else {
+            $('sound-note').textContent = 'Sound is off: click or press a key';
+        }
+        $('sound-note').hidden = !held;
+    }
+    function onGesture() {
+        const context = audioContext();
+        if (page.state === 'running' && context && context.state === 'suspended' && !document.hidden) {
+            gestureAt = performance.now();
+            context.resume().catch(() => {}).then(updateSoundNote);
+        }
+    }
+    function onVisibility() {
+        const context = audioContext();
+        if (!context || page.state !== 'running') {
+            return;
+        }
+        if (document.hidden && context.state === 'running') {
+            heldByPage = true;
+            context.suspend().catch(() => {});
+        } else if (!document.hidden && heldByPage) {
+            heldByPage = false;
+            context.resume().catch(() => {}).then(updateSoundNote);
+        }
+        updateSoundNote();
+    }
+    const gestures = ['pointerdown', 'keydown', 'touchend'];
+    function startSoundWatch() {
+        for (const type of gestures) {
+            document.addEventListener(type, onGesture, true);
+        }
+        document.addEventListener('visibilitychange', onVisibility);
+        soundTimer = setInterval(updateSoundNote, 250);
+    }
+    function stopSoundWatch() {
+        for (const type of gestures) {
+            document.removeEventListener(type, onGesture, true);
+        }
+        document.removeEventListener('visibilitychange', onVisibility);
+        clearInterval(soundTimer);
+        $('sound-note').hidden = true;
+    }
+
+    // A lost drawing context (a GPU reset, a driver update, too many tabs): its objects are gone,
+    // so the show ends and the page offers to start it again.
+    canvas.addEventListener('webglcontextlost', () => {
+        if (page.state !== 'running' || page.lost) {
+            return;
+        }
+        page.lost = true;
+        page.state = 'lost';
+        stopSoundWatch();
+        showMessage('The picture was lost', 'The browser took the show\'s graphics away (a graphics ' +
+            'driver reset or update, or too many open tabs can do that).');
+        $('message-buttons').hidden = false;
+        $('message-again').focus();
+        try {
+            Module._quorvaneStop(0);
+        } catch (error) {
+            // The program's exit unwinds through here.
+        }
+    });
 
     function onQuestionKey(event) {
         if (event.key === 'Enter' || event.key === 'Escape') {
@@ -203,5 +348,6 @@
     }
 
     $('again').onclick = () => location.reload();
+    $('message-again').onclick = () => location.reload();
     download();
 })();

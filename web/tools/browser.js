@@ -1,5 +1,8 @@
 // Headless Chromium driven through its DevTools protocol: the system's chromium, WebGL 2 on its
-// bundled software renderer, one page, console messages and exceptions collected.
+// bundled software renderer, one page, console messages and exceptions collected. The browser
+// keeps a desktop browser's sound rule (sound only after a gesture), and reading the page never
+// counts as one: Runtime.evaluate runs without a user gesture, and keys and clicks go through the
+// browser's own input as a viewer's do.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -21,6 +24,9 @@ class cPage {
         this.pending = new Map();
         this.console = [];
         this.exceptions = [];
+        // Bytes received per address (Network.loadingFinished), and which came from the cache.
+        this.network = new Map();
+        this.requests = new Map();
         socket.on('message', (text) => this.receive(JSON.parse(text)));
     }
 
@@ -39,6 +45,15 @@ class cPage {
         } else if (message.method === 'Runtime.exceptionThrown') {
             const details = message.params.exceptionDetails;
             this.exceptions.push(details.exception ? details.exception.description : details.text);
+        } else if (message.method === 'Network.responseReceived') {
+            const { requestId, response } = message.params;
+            this.requests.set(requestId, { url: response.url, status: response.status,
+                cached: response.fromDiskCache || response.fromMemoryCache || response.status === 304 });
+        } else if (message.method === 'Network.loadingFinished') {
+            const request = this.requests.get(message.params.requestId);
+            if (request) {
+                this.network.set(request.url, { ...request, bytes: message.params.encodedDataLength });
+            }
         } else if (message.method === 'Log.entryAdded') {
             this.console.push({ type: message.params.entry.level, text: message.params.entry.text });
         }
@@ -63,6 +78,7 @@ class cPage {
     async open(url) {
         this.console = [];
         this.exceptions = [];
+        this.network.clear();
         await this.send('Page.navigate', { url });
     }
 
@@ -90,12 +106,32 @@ class cPage {
     }
 }
 
+// A click at the middle of the element the selector names, as a viewer's (a user activation).
+cPage.prototype.click = async function (selector) {
+    const box = await this.evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+    for (const type of ['mousePressed', 'mouseReleased']) {
+        await this.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
+    }
+};
+
+// The page's viewport (CSS pixels).
+cPage.prototype.resize = async function (width, height) {
+    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+};
+
+// A PNG of what the page shows now.
+cPage.prototype.screenshot = async function () {
+    return Buffer.from((await this.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
+};
+
 // Starts the browser; resolves to { page, close }.
 async function launchBrowser() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qvr-chromium-'));
     const child = spawn(process.env.QVR_CHROMIUM || 'chromium', [
         '--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-        '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
+        '--ignore-gpu-blocklist', '--autoplay-policy=document-user-activation-required', '--mute-audio',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
         '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
         '--disable-renderer-backgrounding', '--window-size=800,600', '--remote-debugging-port=0',
         '--user-data-dir=' + profile, 'about:blank',
@@ -122,8 +158,19 @@ async function launchBrowser() {
     await page.send('Runtime.enable');
     await page.send('Log.enable');
     await page.send('Page.enable');
+    await page.send('Network.enable');
     return {
         page,
+        // Another tab brought to the front (the page's is hidden) or sent away again.
+        async hide() {
+            const other = await (await fetch(`http://127.0.0.1:${port}/json/new?about:blank`, { method: 'PUT' })).json();
+            await (await fetch(`http://127.0.0.1:${port}/json/activate/${other.id}`)).text();
+            return async () => {
+                await (await fetch(`http://127.0.0.1:${port}/json/close/${other.id}`)).text();
+                await (await fetch(`http://127.0.0.1:${port}/json/activate/${target.id}`)).text();
+                await page.send('Page.bringToFront');
+            };
+        },
         async close() {
             socket.close();
             const exited = new Promise((resolve) => child.once('exit', resolve));

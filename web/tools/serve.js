@@ -1,5 +1,7 @@
 // A static file server for the page: the site's files with their types (the .wasm one lets the
-// browser compile while it downloads), never cached, on localhost only.
+// browser compile while it downloads), on localhost only. An address with a content hash
+// (?v=...) is kept by the browser for good; anything else is asked for again each time and
+// answered "not modified" while it is.
 //   node serve.js DIR PORT
 'use strict';
 const http = require('http');
@@ -14,7 +16,8 @@ const types = {
 
 function serve(root, port, onListening) {
     const server = http.createServer((request, response) => {
-        let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        const address = new URL(request.url, 'http://localhost');
+        let name = decodeURIComponent(address.pathname);
         if (name.endsWith('/')) {
             name += 'index.html';
         }
@@ -28,10 +31,19 @@ function serve(root, port, onListening) {
                 response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
                 return;
             }
+            const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+            const headers = {
+                'Cache-Control': address.searchParams.has('v') ? 'public, max-age=31536000, immutable' : 'no-cache',
+                'ETag': tag,
+            };
+            if (request.headers['if-none-match'] === tag) {
+                response.writeHead(304, headers).end();
+                return;
+            }
             response.writeHead(200, {
+                ...headers,
                 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                 'Content-Length': stat.size,
-                'Cache-Control': 'no-store',
             });
             fs.createReadStream(file).pipe(response);
         });

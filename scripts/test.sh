@@ -6,7 +6,10 @@
 #   4. the release packages built (scripts/package.sh) and checked as a viewer uses them, under Xvfb;
 #   5. a bounded run (20 s, fixed seed) of every fuzz target (clang, libFuzzer);
 #   6. the web page built (scripts/web.sh's build; its libraries once, then reused) and tested in
-#      headless Chromium: frames against the native ones, the show playing, damaged data.
+#      headless Chromium and in Firefox ESR (with a window, under Xvfb), both with a desktop
+#      browser's sound rule: frames against the native ones, each answer to the question with its
+#      sound, a whole show with its clocks in step, plain words where a browser cannot draw,
+#      damaged data.
 # Any failure, and any sanitizer report, makes the command fail.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -51,8 +54,9 @@ ctest --test-dir "$QVR_ROOT/build-asan" -LE display "${ctest_args[@]}"
 qvr_log "Fuzz targets, 20 s each"
 "$QVR_ROOT/scripts/fuzz.sh" --seconds 20
 
-qvr_log "The page, built and tested in headless Chromium"
+qvr_log "The page, built and tested in headless Chromium and in Firefox ESR under Xvfb :$display"
 qvr_web_build
-node "$QVR_ROOT/tests/web/pageTests.js"
+xvfb-run -n "$display" -e "$QVR_ROOT/build/xvfb-page.log" -s "-screen 0 1920x1080x24 -noreset" \
+    node "$QVR_ROOT/tests/web/pageTests.js"
 
 qvr_log "All tests passed"

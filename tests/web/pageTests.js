@@ -251,8 +251,12 @@ async function whole(page, url) {
         }
         last = now;
         samples++;
+        // 800x600 drawn; shown 4:3 as large as fits (in fullscreen the element fills the screen
+        // and its picture is fitted inside it).
         const canvas = await page.evaluate(`(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();
-            return c.width === 800 && c.height === 600 && Math.abs(r.height - 1080) < 1 && Math.abs(r.width - 1440) < 1; })()`);
+            const fitted = document.fullscreenElement === c || (Math.abs(Math.min(innerWidth, innerHeight * 4 / 3) - r.width) < 1 &&
+                Math.abs(r.width * 3 / 4 - r.height) < 1);
+            return c.width === 800 && c.height === 600 && fitted; })()`);
         sizes = sizes && canvas;
         if (samples === 30) {
             await page.resize(1000, 700);

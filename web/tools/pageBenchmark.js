@@ -1,16 +1,23 @@
-// The capture tool's benchmark run in the page, in headless Chromium: prints the page's
-// per-segment table (what ?benchmark shows). Arguments as the tool's: --from MS, --to MS, --fps N.
-//   node web/tools/pageBenchmark.js [--from MS] [--to MS] [--fps N] [SITE_DIR]
+// The capture tool's benchmark run in the page, in headless Chromium or in Firefox ESR (which needs
+// a display): prints the page's per-segment table (what ?benchmark shows). Arguments as the
+// tool's: --from MS, --to MS, --fps N.
+//   node web/tools/pageBenchmark.js [--browser chromium|firefox] [--from MS] [--to MS] [--fps N] [SITE_DIR]
 'use strict';
 const path = require('path');
 const { launchBrowser } = require('./browser.js');
+const { launchFirefox } = require('./firefox.js');
 const { serve } = require('./serve.js');
 
 (async () => {
     const args = process.argv.slice(2);
     const query = ['benchmark'];
     let site = path.resolve(__dirname, '../../build-web/site');
+    let launch = launchBrowser;
     for (let i = 0; i < args.length; ++i) {
+        if (args[i] === '--browser' && i + 1 < args.length) {
+            launch = args[++i] === 'firefox' ? launchFirefox : launchBrowser;
+            continue;
+        }
         const match = /^--(from|to|fps)$/.exec(args[i]);
         if (match && i + 1 < args.length) {
             query.push(`${match[1]}=${encodeURIComponent(args[++i])}`);
@@ -21,7 +28,7 @@ const { serve } = require('./serve.js');
     const server = await new Promise((resolve) => {
         const s = serve(site, 0, () => resolve(s));
     });
-    const browser = await launchBrowser();
+    const browser = await launch();
     let status = 0;
     try {
         const page = browser.page;

@@ -49,10 +49,16 @@ class cPage {
             const { requestId, response } = message.params;
             this.requests.set(requestId, { url: response.url, status: response.status,
                 cached: response.fromDiskCache || response.fromMemoryCache || response.status === 304 });
+        } else if (message.method === 'Network.requestServedFromCache') {
+            this.servedFromCache = this.servedFromCache || new Set();
+            this.servedFromCache.add(message.params.requestId);
         } else if (message.method === 'Network.loadingFinished') {
             const request = this.requests.get(message.params.requestId);
             if (request) {
-                this.network.set(request.url, { ...request, bytes: message.params.encodedDataLength });
+                const bytes = message.params.encodedDataLength;
+                const cached = request.cached || bytes === 0 ||
+                    (this.servedFromCache && this.servedFromCache.has(message.params.requestId));
+                this.network.set(request.url, { ...request, cached, bytes });
             }
         } else if (message.method === 'Log.entryAdded') {
             this.console.push({ type: message.params.entry.level, text: message.params.entry.text });

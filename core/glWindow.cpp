@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 #endif
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -393,6 +394,38 @@ std::string glVersionString()
 {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return version ? version : "";
+}
+
+std::string glRendererName()
+{
+#ifdef __EMSCRIPTEN__
+    char unmasked[256] = {};
+    EM_ASM({
+        const gl = GL.currentContext && GL.currentContext.GLctx;
+        const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+        const name = info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
+        if (name) {
+            stringToUTF8(name, $0, $1);
+        }
+    }, unmasked, static_cast<int>(sizeof unmasked));
+    if (unmasked[0]) {
+        return unmasked;
+    }
+#endif
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+eRasteriser rasteriserOf(const std::string& rendererName)
+{
+    const auto has = [&](const char* part) { return rendererName.find(part) != std::string::npos; };
+    if (has("llvmpipe") || has("softpipe") || has("Software Rasterizer")) {
+        return eRasteriser::kMesaSoftware;
+    }
+    if (has("SwiftShader") || has("Microsoft Basic Render")) {
+        return eRasteriser::kOtherSoftware;
+    }
+    return eRasteriser::kGpu;
 }
 
 bool isEsContext()

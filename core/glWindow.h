@@ -22,6 +22,15 @@ void setQuietGlFailures(bool quiet);
 const std::string& lastGlFailure();
 //! "desktop" or "es3", as the programs' --gl option takes it; false for anything else.
 bool parseGlApi(const std::string& value, eGlApi& api);
+//! The name of what draws for the current context: GL_RENDERER, or in a page the browser's
+//! unmasked renderer name where it gives one (WebGL reports only its own name there).
+std::string glRendererName();
+//! What rasterises for a renderer of that name: a GPU; Mesa's llvmpipe or softpipe, on the CPU,
+//! which covers a pixel exactly when its centre is inside a triangle (the rule the renderer's
+//! coverage test assumes); or another rasteriser on the CPU (SwiftShader, Microsoft's Basic Render
+//! Driver), whose rule differs at the edges.
+enum class eRasteriser { kGpu, kMesaSoftware, kOtherSoftware };
+eRasteriser rasteriserOf(const std::string& rendererName);
 //! Whether the current context is an OpenGL ES one.
 bool isEsContext();
 //! The current context's version string ("" without one).

@@ -1,6 +1,8 @@
 // The OpenGL renderer's meshes: buffer objects, vertex attributes by name, camera uniforms, draws.
 #include "render/cOglRenderer.h"
 
+#include "core/glWindow.h"
+
 #include "core/cSystemWrapper.h"
 
 #include <algorithm>
@@ -420,14 +422,12 @@ bool cOglRenderer::leavesOutSlivers()
         // Only a software rasteriser gains: a GPU rejects such triangles for nothing, and the
         // projection here would only add to the frame. Multisampling tests other points than
         // the pixel centres.
-        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const std::string renderer = name ? name : "";
         GLint sampleBuffers = 0;
         glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-        const bool software = renderer.find("llvmpipe") != std::string::npos ||
-                              renderer.find("softpipe") != std::string::npos ||
-                              renderer.find("Software Rasterizer") != std::string::npos;
-        mSliverCulling = software && sampleBuffers == 0 ? 1 : 0;
+        // Only where pixels are covered as the coverage test assumes: SwiftShader's edges differ
+        // (a page's frames changed with it).
+        const bool mesa = rasteriserOf(glRendererName()) == eRasteriser::kMesaSoftware;
+        mSliverCulling = mesa && sampleBuffers == 0 ? 1 : 0;
     }
     return mSliverCulling == 1;
 }

@@ -125,6 +125,20 @@ async function frames(page, url) {
         check(row.db >= floor, `the frame at ${row.ms} ms matches the native one (${row.db.toFixed(2)} dB >= ${floor})`);
     }
     check(rows.every((row) => row.exceptions === 0), 'no JavaScript exception while drawing the frames');
+    // What the renderer leaves out of draws on a software rasteriser changes no pixel.
+    const renderer = await page.evaluate(`(() => { const gl = document.createElement('canvas').getContext('webgl2');
+        const info = gl && gl.getExtension('WEBGL_debug_renderer_info'); return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown'; })()`);
+    const differing = [];
+    for (const row of rows) {
+        await page.open(`${url}?at=${row.ms}&culling=off`);
+        await page.waitFor('quorvanePage.state === "captured" || quorvanePage.state === "failed"', 300000, `the frame at ${row.ms} ms without culling`);
+        const whole = Buffer.from(await page.evaluate('quorvanePage.framePng()'), 'base64');
+        if (!whole.equals(fs.readFileSync(row.web))) {
+            differing.push(row.ms);
+        }
+    }
+    console.log(`renderer: ${renderer}; frames that differ with culling off: ${differing.length ? differing.join(', ') : 'none'}`);
+    check(differing.length === 0, 'every frame is byte-identical with culling off (QVR_CULLING=off)');
     if (!firefox) {
         await framesOnOtherSizes(page, url, path.join(dir, 'native', `${moments()[0]}.png`));
     }
@@ -293,7 +307,8 @@ async function whole(page, url) {
     if (hasSound()) {
         check(no.audio.context === 'running' && no.clock.leading && no.note === '', 'a click on No gives music too');
     } else {
-        check(no.state === 'running' && no.frames > 10, 'a click on No starts the show');
+        check(no.state === 'running' && no.frames > 10 && no.note === 'Sound is off: this browser plays none for the page',
+            'a click on No starts the show, and the page says the browser plays no sound');
     }
     await endWithEscape(page);
 }

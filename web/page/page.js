@@ -115,6 +115,12 @@
         // until a build changes them.
         locateFile: (name) => versioned(name),
         getPreloadedPackage: () => page.data,
+        // ?culling=off: no triangle left out of a draw (QVR_CULLING, as for the desktop programs).
+        preRun: [() => {
+            if (params.has('culling')) {
+                Module.ENV.QVR_CULLING = params.get('culling');
+            }
+        }],
         onRuntimeInitialized: ready,
         quorvaneMessage(caption, text) {
             if (/Rendering Context/.test(text)) {
@@ -228,8 +234,12 @@
         Module.callMain(args);
     }
 
-    function answer(yes) {
+    // byGesture: the answer itself was one (Return or a click), so sound may start with the show.
+    function answer(yes, byGesture) {
         document.removeEventListener('keydown', onQuestionKey, true);
+        if (byGesture) {
+            gestureAt = performance.now();
+        }
         if (yes && canvas.requestFullscreen) {
             canvas.requestFullscreen().catch(() => {});
         }
@@ -319,7 +329,7 @@
         if (event.key === 'Enter' || event.key === 'Escape') {
             event.preventDefault();
             event.stopImmediatePropagation();
-            answer(event.key === 'Enter');
+            answer(event.key === 'Enter', event.key === 'Enter');
         }
     }
 
@@ -343,8 +353,8 @@
         show('question');
         $('yes').focus();
         document.addEventListener('keydown', onQuestionKey, true);
-        $('yes').onclick = () => answer(true);
-        $('no').onclick = () => answer(false);
+        $('yes').onclick = () => answer(true, true);
+        $('no').onclick = () => answer(false, true);
     }
 
     $('again').onclick = () => location.reload();

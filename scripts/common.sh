@@ -54,8 +54,9 @@ qvr_build() {
 }
 
 # The page: Debian's Emscripten (its JavaScript tools want Debian's node modules), what fetches and
-# unpacks source packages, and the two browsers and the protocol library the page's tests drive.
-QVR_WEB_PACKAGES=(emscripten binaryen dpkg-dev node-ws chromium firefox-esr)
+# unpacks source packages, the two browsers and the protocol library the page's tests drive, and a
+# sound server for Firefox (which plays nothing without one).
+QVR_WEB_PACKAGES=(emscripten binaryen dpkg-dev node-ws chromium firefox-esr pulseaudio)
 QVR_WEB_ROOT="$QVR_ROOT/build-web"
 QVR_WEB_DEPS="$QVR_WEB_ROOT/deps"
 QVR_WEB_SITE="$QVR_WEB_ROOT/site"

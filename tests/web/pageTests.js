@@ -179,8 +179,10 @@ async function state(page) {
 }
 const show = (s) => `frames ${s.frames}, demo ${s.clock.demo.toFixed(2)} s, music ${s.clock.music.toFixed(2)} s` +
     `${s.clock.leading ? ' (leading)' : ''}, audio ${s.audio.context}${s.note ? `, note "${s.note}"` : ''}`;
-// Whether the browser gives the page sound once it may (Firefox under Xvfb has no sound device).
-const hasSound = () => browserName === 'chromium';
+// Whether the browser gives the page sound once it may (Firefox needs the sound server its
+// launcher starts).
+let soundDevice = true;
+const hasSound = () => soundDevice;
 
 async function toQuestion(page, url) {
     await page.open(url);
@@ -418,6 +420,8 @@ async function damaged(page, url) {
         let browser = null;
         try {
             browser = await launch();
+            soundDevice = browser.sound !== false;
+            console.log(`== ${name}${soundDevice ? '' : ' (no sound device: the page plays silently)'}`);
             for (const group of groups.filter((g) => !args.length || args.includes(g))) {
                 console.log(`== page in ${name}: ${group}`);
                 await runs[group](browser.page, url, browser);

@@ -1,6 +1,7 @@
 // Firefox ESR (Debian's firefox-esr) driven over WebDriver BiDi, its own remote protocol, with
 // Debian's node-ws: nothing is downloaded. It runs with a window (headless it offers no WebGL 2),
-// so it needs a display (the suite's Xvfb). The page object answers as the Chromium one does
+// so it needs a display (the suite's Xvfb), and plays into a sound server of its own where
+// pulseaudio is installed. The page object answers as the Chromium one does
 // (open, evaluate, waitFor, press, click, console, exceptions); scripts run without a user
 // activation, and keys and clicks go through the browser's input as a viewer's do.
 'use strict';
@@ -120,14 +121,53 @@ const kPreferences = {
     'network.connectivity-service.enabled': false,
 };
 
-// Starts the browser; resolves to { page, close }.
+// A sound server of the test's own for the browser to play into: PulseAudio with a null sink on a
+// private socket (Firefox plays nothing without a sound device). Null without pulseaudio.
+async function startSoundServer(dir) {
+    const socket = path.join(dir, 'native');
+    let child;
+    try {
+        child = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit',
+            '--use-pid-file=no', '-L', 'module-null-sink sink_name=quorvane',
+            '-L', `module-native-protocol-unix socket=${socket} auth-anonymous=1`],
+        { stdio: 'ignore', detached: true, env: { ...process.env, HOME: dir, XDG_RUNTIME_DIR: dir } });
+    } catch (error) {
+        return null;
+    }
+    const started = await new Promise((resolve) => {
+        child.once('error', () => resolve(false));
+        const start = Date.now();
+        const poll = setInterval(() => {
+            if (fs.existsSync(socket) || Date.now() - start > 10000) {
+                clearInterval(poll);
+                resolve(fs.existsSync(socket));
+            }
+        }, 100);
+    });
+    if (!started) {
+        try {
+            process.kill(-child.pid, 'SIGKILL');
+        } catch (error) {
+            // never started
+        }
+        return null;
+    }
+    return { server: `unix:${socket}`, stop: () => process.kill(-child.pid, 'SIGKILL') };
+}
+
+// Starts the browser; resolves to { page, close, sound } (sound: whether it has a sound device).
 async function launchFirefox() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qvr-firefox-'));
     fs.writeFileSync(path.join(profile, 'user.js'), Object.entries(kPreferences)
         .map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(''));
+    const sound = await startSoundServer(profile);
+    const env = { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' };
+    if (sound) {
+        env.PULSE_SERVER = sound.server;
+    }
     const child = spawn(process.env.QVR_FIREFOX || 'firefox-esr', ['--remote-debugging-port=0', '--no-remote',
         '--profile', profile, '--width=1024', '--height=768', 'about:blank'],
-    { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
+    { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env });
     let log = '';
     const endpoint = await new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error('firefox did not start:\n' + log)), 60000);
@@ -150,8 +190,21 @@ async function launchFirefox() {
     await page.send('session.subscribe', { events: ['log.entryAdded'] });
     return {
         page,
+        sound: !!sound,
+        // Another tab brought to the front (the page's is hidden) or closed again.
+        async hide() {
+            const { context } = await page.send('browsingContext.create', { type: 'tab' });
+            await page.send('browsingContext.activate', { context });
+            return async () => {
+                await page.send('browsingContext.close', { context });
+                await page.send('browsingContext.activate', { context: page.context });
+            };
+        },
         async close() {
             await page.send('browser.close').catch(() => {});
+            if (sound) {
+                sound.stop();
+            }
             socket.close();
             const exited = new Promise((resolve) => child.once('exit', resolve));
             const timer = setTimeout(() => process.kill(-child.pid, 'SIGKILL'), 10000);

@@ -313,6 +313,8 @@
         }
         page.lost = true;
         page.state = 'lost';
+        // A lost canvas shows the browser's blank, not the page's black.
+        canvas.style.visibility = 'hidden';
         stopSoundWatch();
         showMessage('The picture was lost', 'The browser took the show\'s graphics away (a graphics ' +
             'driver reset or update, or too many open tabs can do that).');

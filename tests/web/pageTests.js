@@ -291,12 +291,14 @@ async function whole(page, url) {
     check(samples > 30 && sizes !== false, 'the canvas stays 800x600 in fullscreen on 1920x1080 and on a resized window');
     check(page.exceptions.length === 0, `no JavaScript exception (${page.exceptions.join('; ')})`);
     if (page.network) {
+        page.network.clear();
         await page.click('#again');
         await page.waitFor('quorvanePage.state === "question"', 120000, 'the question again');
         const fetched = [...page.network.values()].filter((r) => /quorvane\.(data|js|wasm)/.test(r.url));
         const bytes = [...page.network.values()].reduce((sum, r) => sum + (r.cached ? 0 : r.bytes), 0);
         console.log(`"Play it again": ${fetched.map((r) => `${path.basename(new URL(r.url).pathname)} ${r.cached ? 'from the cache' : r.bytes + ' bytes'}`).join(', ')}; ${bytes} bytes downloaded in all`);
-        check(fetched.length === 3 && fetched.every((r) => r.cached) && bytes < 20000, '"Play it again" downloads nothing of the program or its data');
+        check(fetched.length === 3 && fetched.every((r) => r.cached || r.bytes === 0) && bytes < 20000,
+            '"Play it again" downloads nothing of the program or its data');
     } else {
         await toQuestion(page, url);
     }

@@ -28,6 +28,8 @@ class cBidiPage {
         this.console = [];
         this.exceptions = [];
         this.context = null;
+        // Bytes received per address, and which came from the cache (network.responseCompleted).
+        this.network = new Map();
         socket.on('message', (text) => this.receive(JSON.parse(text)));
     }
 
@@ -40,6 +42,10 @@ class cBidiPage {
             } else {
                 resolve(message.result);
             }
+        } else if (message.method === 'network.responseCompleted') {
+            const { response } = message.params;
+            this.network.set(response.url, { url: response.url, status: response.status,
+                cached: response.fromCache || response.status === 304, bytes: response.bytesReceived || 0 });
         } else if (message.method === 'log.entryAdded') {
             const entry = message.params;
             if (entry.type === 'javascript' && entry.level === 'error') {
@@ -71,6 +77,7 @@ class cBidiPage {
     async open(url) {
         this.console = [];
         this.exceptions = [];
+        this.network.clear();
         await this.send('browsingContext.navigate', { context: this.context, url, wait: 'complete' });
     }
 
@@ -187,7 +194,7 @@ async function launchFirefox() {
     await page.send('session.new', { capabilities: {} });
     const tree = await page.send('browsingContext.getTree', {});
     page.context = tree.contexts[0].context;
-    await page.send('session.subscribe', { events: ['log.entryAdded'] });
+    await page.send('session.subscribe', { events: ['log.entryAdded', 'network.responseCompleted'] });
     return {
         page,
         sound: !!sound,

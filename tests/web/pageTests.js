@@ -283,6 +283,10 @@ async function whole(page, url) {
     const seconds = (Date.now() - started) / 1000;
     console.log(`the whole show: ${seconds.toFixed(1)} s; at its last frame ${show(last)}; ` +
         `largest gap between the demo clock and the music at a frame: ${(last.clock.largestGap * 1000).toFixed(1)} ms`);
+    // Music the output asked for but the page's busy thread did not feed in time plays as silence
+    // and leaves the music's position behind the audio context's clock.
+    console.log(`from the first frame to the last sampled: the audio context's clock ${(last.audio.seconds - first.audio.seconds).toFixed(1)} s, ` +
+        `the music ${(last.clock.music - first.clock.music).toFixed(1)} s`);
     check(end.state === 'ended' && end.status === 0, 'the show plays to its end (status 0)');
     if (hasSound()) {
         check(last.clock.leading && last.clock.largestGap <= 0.033, `the music and the demo clock agree within 33 ms at every frame (${(last.clock.largestGap * 1000).toFixed(1)} ms)`);

@@ -251,6 +251,10 @@ async function whole(page, url) {
     await toQuestion(page, url);
     await page.press('Enter', 'Enter', 13);
     await page.waitFor('quorvanePage.frames() > 2', 120000, 'the first frames');
+    if (hasSound()) {
+        // A browser starts its audio context a moment after it is made.
+        await page.waitFor('quorvanePage.audio().context === "running"', 5000, 'the sound after Return').catch(() => {});
+    }
     const first = await state(page);
     console.log(`Return: ${show(first)}`);
     if (hasSound()) {

@@ -255,19 +255,25 @@
     function audioContext() {
         return Module.SDL2 && Module.SDL2.audioContext;
     }
+    let heldSince = 0;
     function updateSoundNote() {
         const context = audioContext();
         const held = page.state === 'running' && context && context.state !== 'running' &&
             !document.hidden && !heldByPage;
-        if (held && gestureAt && performance.now() - gestureAt > 1500) {
-            // A gesture came and the sound still does not run: no device, or the browser refuses.
-            $('sound-note').textContent = 'Sound is off: this browser plays none for the page';
-        } else {
-            $('sound-note').textContent = 'Sound is off: click or press a key';
-        }
-        $('sound-note').hidden = !held;
+        const now = performance.now();
+        heldSince = held ? heldSince || now : 0;
+        // A context takes a moment to start after a gesture (and the show's start-up may come
+        // between them): for two seconds from the later of the two the page waits quietly.
+        const starting = gestureAt && now - Math.max(gestureAt, heldSince) <= 2000;
+        // A gesture came and the sound still does not run: no device, or the browser refuses.
+        $('sound-note').textContent = gestureAt ? 'Sound is off: this browser plays none for the page'
+            : 'Sound is off: click or press a key';
+        $('sound-note').hidden = !held || starting;
     }
-    function onGesture() {
+    function onGesture(event) {
+        if (event.type === 'keydown' && event.key === 'Escape') {
+            return;  // no gesture to a browser (and it ends the show)
+        }
         const context = audioContext();
         if (page.state === 'running' && context && context.state === 'suspended' && !document.hidden) {
             gestureAt = performance.now();

@@ -252,8 +252,9 @@ async function whole(page, url) {
     await page.press('Enter', 'Enter', 13);
     await page.waitFor('quorvanePage.frames() > 2', 120000, 'the first frames');
     if (hasSound()) {
-        // A browser starts its audio context a moment after it is made.
-        await page.waitFor('quorvanePage.audio().context === "running"', 5000, 'the sound after Return').catch(() => {});
+        // A browser starts its audio context a moment after it is made; the music leads from the
+        // frame after that.
+        await page.waitFor('quorvanePage.clock().leading', 10000, 'the sound after Return').catch(() => {});
     }
     const first = await state(page);
     console.log(`Return: ${show(first)}`);

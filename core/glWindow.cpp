@@ -6,13 +6,13 @@
 #include "core/messageBox.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifdef QVR_SANITIZE_BUILD
 #include <dlfcn.h>
@@ -35,6 +35,7 @@ struct cWindowState {
     bool glewLoaded = false;
     bool quit = false;
     eGlApi api = eGlApi::kDesktop;
+    cGlCapabilities capabilities;
     bool quietFailures = false;
     std::string failure;
     GLuint framebuffer = 0;
@@ -334,14 +335,6 @@ void resizeGlScene(int32_t width, int32_t height)
         height = 1;
     }
     glViewport(0, 0, width, height);
-    // ES has no matrix stacks of its own: there the renderer's are the only ones.
-    if (!isEsContext()) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
     swapGlBuffers();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -353,9 +346,9 @@ void setGlContextAttributes(eGlApi api)
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     } else {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
@@ -434,26 +427,78 @@ bool isEsContext()
     return version && std::strncmp(version, "OpenGL ES", 9) == 0;
 }
 
+cGlCapabilities capabilitiesOf(const std::string& version, const std::vector<std::string>& extensions,
+                               float maxLineWidth)
+{
+    const auto has = [&](const char* name) {
+        for (const std::string& e : extensions) {
+            // A page's WebGL names come with or without the "GL_" in front.
+            if (e == name || e == std::string("GL_") + name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    cGlCapabilities c;
+    c.known = true;
+    const bool es = version.compare(0, 9, "OpenGL ES") == 0;
+    c.glslVersion = es ? "#version 300 es" : "#version 330 core";
+    c.multiDraw = !es;
+    c.samplesPassedCount = !es;
+    c.floatLinearFilter = !es || has("OES_texture_float_linear");
+    c.maxLineWidth = maxLineWidth >= 1.0f ? maxLineWidth : 1.0f;
+    return c;
+}
+
+const cGlCapabilities& glCapabilities()
+{
+    return windowState().capabilities;
+}
+
 void initGlState()
 {
-    // GLEW takes an ES context's entry points from the same dispatch: the new ones need asking.
+    // GLEW takes a core or ES context's entry points from the same dispatch: they need asking.
     glewExperimental = GL_TRUE;
     // On an EGL context GLEW reports a missing GLX display although every entry point loaded.
     const GLenum result = glewInit();
-    if (isEsContext()) {
-        glClearDepthf(1.0f);
-    } else {
-        glClearDepth(1.0);
-        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    }
-    glEnable(GL_DEPTH_TEST);
 #ifdef __EMSCRIPTEN__
     // WebGL's entry points are linked in, not loaded.
     windowState().glewLoaded = result == GLEW_OK;
 #else
     windowState().glewLoaded = (result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY) &&
-                               glCreateProgram && glGenFramebuffers && glGenBuffers;
+                               glCreateProgram && glGenFramebuffers && glGenBuffers && glGenVertexArrays &&
+                               glGetStringi;
 #endif
+    // GLEW asks a core context for its extensions the old way, which is an error there.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!windowState().glewLoaded) {
+        windowState().capabilities = cGlCapabilities();
+        return;
+    }
+    std::vector<std::string> extensions;
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        if (const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)))) {
+            extensions.emplace_back(name);
+        }
+    }
+    GLfloat lineWidths[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, lineWidths);
+    windowState().capabilities = capabilitiesOf(glVersionString(), extensions, lineWidths[1]);
+    // Every draw reads its arrays through one vertex array object, made here for the context.
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+#ifndef __EMSCRIPTEN__
+    // A desktop context takes a point's size from glPointSize unless told to take the program's,
+    // which ES always does.
+    if (!isEsContext()) {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    }
+#endif
+    glEnable(GL_DEPTH_TEST);
 }
 
 void setRenderCallback(cRenderCallback callback)

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qvr {
 
-//! The kind of GL context to make: the desktop compatibility context the show draws with, or
-//! OpenGL ES 3.0 (what a browser's WebGL 2 offers, and GLES-only drivers).
+//! The kind of GL context to make: OpenGL 3.3 core on the desktop, or OpenGL ES 3.0 (what a
+//! browser's WebGL 2 offers, and GLES-only drivers). The renderer draws the same way on both.
 enum class eGlApi { kDesktop, kEs3 };
 //! Asks SDL for a context of that kind (before the window is created).
 void setGlContextAttributes(eGlApi api);
@@ -33,6 +34,28 @@ enum class eRasteriser { kGpu, kMesaSoftware, kOtherSoftware };
 eRasteriser rasteriserOf(const std::string& rendererName);
 //! Whether the current context is an OpenGL ES one.
 bool isEsContext();
+
+//! What the current context offers beyond what both kinds share, decided once when it is made
+//! (initGlState). Draw code reads these, never the kind of context.
+struct cGlCapabilities {
+    //! Whether a context was made and asked (false before the first one).
+    bool known = false;
+    //! The first line of every program stage: "#version 330 core" or "#version 300 es".
+    const char* glslVersion = "#version 330 core";
+    //! Several index ranges in one call (glMultiDrawElements).
+    bool multiDraw = false;
+    //! A query that counts the samples that passed (ES can only tell whether any did).
+    bool samplesPassedCount = false;
+    //! Linear filtering of 32-bit float textures.
+    bool floatLinearFilter = false;
+    //! The widest line the context draws (1 where wide lines are not offered, as in WebGL).
+    float maxLineWidth = 1.0f;
+};
+const cGlCapabilities& glCapabilities();
+//! The capabilities of a context of that kind whose answers were these (for initGlState and its
+//! test): version string, extension names, the aliased line width range's upper end.
+cGlCapabilities capabilitiesOf(const std::string& version, const std::vector<std::string>& extensions,
+                               float maxLineWidth);
 //! The current context's version string ("" without one).
 std::string glVersionString();
 
@@ -49,11 +72,10 @@ void releaseGlContext();
 //! Deletes the context, destroys the window (leaving fullscreen) and shuts SDL down. Runs by
 //! itself when the process exits after a window was created.
 void closeVideo();
-//! Stores the size, sets the viewport and a 45-degree projection (a height of 0 counts as 1 for
-//! both, but is stored as 0).
+//! Stores the size and sets the viewport (a height of 0 is stored as 0).
 void resizeGlScene(int32_t width, int32_t height);
-//! Depth clear value and test, perspective hint (not on ES, which has none), then the extension
-//! loader.
+//! The extension loader, then the context's capabilities, the vertex array every draw uses,
+//! program-set point sizes, the depth clear value and test.
 void initGlState();
 void setRenderCallback(cRenderCallback callback);
 //! Clear, render callback, swap. False when the callback returned false.

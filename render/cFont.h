@@ -1,7 +1,6 @@
-// Bitmap fonts for 2D text: FreeType rasterises each character code 0-127 once into a texture, its
-// place and advance, and on a desktop context a display list; drawText draws a line with one
-// glCallLists there (the renderer draws the glyphs from buffers on ES, which has no lists). Also
-// the message console. The parts without GL (the collection file, texels, lines) are in
+// Bitmap fonts for 2D text: FreeType rasterises each character code 0-127 once into a texture, with
+// its place and advance; the renderer draws a text's glyphs as quads from one buffer. Also the
+// message console. The parts without GL (the collection file, texels, lines) are in
 // fontText.h.
 #pragma once
 
@@ -44,7 +43,7 @@ struct cGlyphPlacement {
 class cFontOGL : public cFont {
 public:
     cFontOGL() = default;
-    //! Deletes the glyph textures and lists (a context must be current when the font was built).
+    //! Deletes the glyph textures (a context must be current when the font was built).
     ~cFontOGL() override;
     cFontOGL(const cFontOGL&) = delete;
     cFontOGL& operator=(const cFontOGL&) = delete;
@@ -55,13 +54,10 @@ public:
     //! Rasterises the 128 glyphs of the open face at size points (96 dpi) and releases the face and
     //! the library. A glyph FreeType cannot load draws nothing; the count is reported once.
     void buildGlyphs(int32_t size) override;
-    //! Makes the texture and (list not 0) the display list of one glyph from its bitmap; returns
-    //! its placement.
-    static cGlyphPlacement makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap);
+    //! Makes the texture of one glyph from its bitmap; returns its placement.
+    static cGlyphPlacement makeGlyph(GLuint texture, const cGlyphBitmap& bitmap);
 
     int32_t getSize() const { return mSize; }
-    //! First of the 128 lists; 0 until built, and on an ES context.
-    GLuint getListBase() const { return mListBase; }
     bool isBuilt() const { return !mGlyphs.empty(); }
     //! The placement of a character code 0-127 (nothing drawn outside the range or unbuilt).
     cGlyphPlacement getGlyph(int32_t code) const
@@ -78,18 +74,12 @@ private:
     FT_Face mFace = nullptr;
     std::vector<GLuint> mTextures;
     std::vector<cGlyphPlacement> mGlyphs;
-    GLuint mListBase = 0;
     std::string mPath;
 };
 
 //! Appends one built font per usable line of the collection file at path. A file that cannot be
 //! opened and a font FreeType cannot open are reported on standard error and skipped.
 void loadFontCollection(std::vector<std::unique_ptr<cFontOGL>>& fonts, const std::string& path);
-
-
-//! Draws text with its first baseline at (x, y) in the current model-view space, lines going
-//! downwards. A null or unbuilt font draws nothing.
-void drawText(const cFontOGL* font, float x, float y, const std::string& text);
 
 //! Ten lines of messages drawn over the frame when the renderer's console is switched on.
 struct cMessageConsole {

@@ -1,7 +1,6 @@
-// FreeType glyphs into GL textures and display lists, the font collection file, and drawing text.
+// FreeType glyphs into GL textures, and the font collection file.
 #include "render/cFont.h"
 
-#include "core/glWindow.h"
 #include "core/textUtil.h"
 
 #include <ft2build.h>
@@ -49,55 +48,32 @@ bool renderGlyph(FT_Face face, int32_t code, FT_Glyph& glyph, cGlyphBitmap& out)
 
 
 
-cGlyphPlacement cFontOGL::makeGlyph(GLuint texture, GLuint list, const cGlyphBitmap& bitmap)
+cGlyphPlacement cFontOGL::makeGlyph(GLuint texture, const cGlyphBitmap& bitmap)
 {
     const int32_t w = bitmap.width, r = bitmap.rows;
     const int32_t textureWidth = glyphTextureSize(w), textureHeight = glyphTextureSize(r);
     const std::vector<uint8_t> texels = glyphTexels(bitmap, textureWidth, textureHeight);
+    // The coverage in every channel, as the grey-and-alpha texels sampled.
+    std::vector<uint8_t> rgba(texels.size() * 2);
+    for (size_t i = 0; i < texels.size() / 2; ++i) {
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = texels[i * 2];
+        rgba[i * 4 + 3] = texels[i * 2 + 1];
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // ES takes only an internal format that is the format itself.
-    glTexImage2D(GL_TEXTURE_2D, 0, list ? GL_RGBA : GL_LUMINANCE_ALPHA, textureWidth, textureHeight, 0,
-                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-
-    const float s = static_cast<float>(w) / static_cast<float>(textureWidth);
-    const float t = static_cast<float>(r) / static_cast<float>(textureHeight);
-    const auto fw = static_cast<float>(w), fr = static_cast<float>(r);
-    const cGlyphPlacement placement{texture, static_cast<float>(bitmap.left), static_cast<float>(bitmap.top - r),
-                                    fw, fr, s, t, static_cast<float>(bitmap.advance >> 6)};
-    if (list == 0) {
-        return placement;
-    }
-    glNewList(list, GL_COMPILE);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPushMatrix();
-    glTranslatef(static_cast<float>(bitmap.left), 0.0f, 0.0f);
-    glTranslatef(0.0f, static_cast<float>(bitmap.top - r), 0.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, fr);
-    glTexCoord2f(0.0f, t);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(s, t);
-    glVertex2f(fw, 0.0f);
-    glTexCoord2f(s, 0.0f);
-    glVertex2f(fw, fr);
-    glEnd();
-    glPopMatrix();
-    glTranslatef(static_cast<float>(bitmap.advance >> 6), 0.0f, 0.0f);
-    glEndList();
-    return placement;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    return cGlyphPlacement{texture, static_cast<float>(bitmap.left), static_cast<float>(bitmap.top - r),
+                           static_cast<float>(w), static_cast<float>(r),
+                           static_cast<float>(w) / static_cast<float>(textureWidth),
+                           static_cast<float>(r) / static_cast<float>(textureHeight),
+                           static_cast<float>(bitmap.advance >> 6)};
 }
 
 cFontOGL::~cFontOGL()
 {
-    if (mListBase != 0) {
-        glDeleteLists(mListBase, kGlyphCount);
-    }
     if (!mTextures.empty()) {
         glDeleteTextures(kGlyphCount, mTextures.data());
     }
@@ -137,7 +113,6 @@ void cFontOGL::buildGlyphs(int32_t size)
     mSize = size;
     mTextures.assign(kGlyphCount, 0);
     FT_Set_Char_Size(mFace, size * 64, size * 64, 96, 96);
-    mListBase = isEsContext() ? 0 : glGenLists(kGlyphCount);
     glGenTextures(kGlyphCount, mTextures.data());
     int32_t missing = 0;
     for (int32_t code = 0; code < kGlyphCount; ++code) {
@@ -147,8 +122,7 @@ void cFontOGL::buildGlyphs(int32_t size)
             ++missing;
             bitmap = cGlyphBitmap();
         }
-        mGlyphs.push_back(makeGlyph(mTextures[static_cast<size_t>(code)],
-                                    mListBase ? mListBase + static_cast<GLuint>(code) : 0, bitmap));
+        mGlyphs.push_back(makeGlyph(mTextures[static_cast<size_t>(code)], bitmap));
         if (glyph) {
             FT_Done_Glyph(glyph);
         }
@@ -187,34 +161,5 @@ void loadFontCollection(std::vector<std::unique_ptr<cFontOGL>>& fonts, const std
     }
 }
 
-
-void drawText(const cFontOGL* font, float x, float y, const std::string& text)
-{
-    if (!font || font->getListBase() == 0) {
-        return;
-    }
-    const float height = lineHeight(font->getSize());
-    const std::vector<std::string> lines = textLines(text);
-    glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glListBase(font->getListBase());
-    GLfloat modelView[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    for (size_t k = 0; k < lines.size(); ++k) {
-        glPushMatrix();
-        glLoadIdentity();
-        glTranslatef(x, y - height * static_cast<float>(k), 0.0f);
-        glMultMatrixf(modelView);
-        glCallLists(static_cast<GLsizei>(lines[k].size()), GL_UNSIGNED_BYTE, lines[k].data());
-        glPopMatrix();
-    }
-    glPopAttrib();
-}
 
 } // namespace qvr

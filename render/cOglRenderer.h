@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace qvr {
 
@@ -24,17 +25,40 @@ class cGeometryNode;
 class cSystemWrapper;
 class cTrackNode;
 
-//! Where a program on an OpenGL ES context takes what a desktop stage has built in (-1: the
-//! program does not use it).
+//! Where a program takes the values the renderer gives in place of the fixed-function stage's
+//! (-1: the program does not use it).
 struct cBuiltInLocations {
     GLint modelview = -1;
     GLint projection = -1;
     GLint modelviewProjection = -1;
     GLint normalMatrix = -1;
     GLint pointSize = -1;
-    GLint currentColor = -1;
-    GLint texCoord0 = -1;
+    // The stage program's: how unit 0 textures, whether points are sprites, its two samplers.
+    GLint texturing = -1;
+    GLint sprite = -1;
+    GLint texture = -1;
+    GLint cubeTexture = -1;
 };
+
+//! The values last uploaded to each program's uniforms, so that one is uploaded only when its
+//! value changed since that program last drew.
+class cUniformCache {
+public:
+    //! Whether values differ from what location of program last got (and keeps them if so); false
+    //! for location -1.
+    bool changed(GLuint program, GLint location, const float* values, size_t count);
+    //! Drops what a deleted program had (its name may come back for another).
+    void forget(GLuint program);
+
+private:
+    std::unordered_map<uint64_t, std::vector<float>> mValues;
+};
+
+//! What the stage program does with texture unit 0, as the last texture state there said.
+enum class eStageTexture : int32_t { kNone = 0, k2D = 1, kCubeReflection = 2 };
+
+//! A framebuffer status in words, for the message about a render target that cannot be drawn into.
+const char* framebufferStatusName(GLenum status);
 
 //! A linked program with the uniform and attribute locations it really has.
 struct cProgramRecord {
@@ -45,7 +69,6 @@ struct cProgramRecord {
     std::map<std::string, GLint> attributes;
     std::map<std::string, GLint> vertexUniforms;
     std::map<std::string, GLint> fragmentUniforms;
-    //! On an ES context.
     cBuiltInLocations builtIns;
 };
 
@@ -112,6 +135,13 @@ public:
     void setSystem(cSystemWrapper* system) { mSystem = system; }
     //! The value registered as "timeUpdate": an integer its users keep up to date.
     cOverlayValue& getTimeValue() { return mTimeValue; }
+    //! Text with its first baseline at (x, y) in the current model-view space, lines going
+    //! downwards, in the current colour (white unless an overlay item set another). A null or
+    //! unbuilt font draws nothing.
+    void drawText(const cFontOGL* font, float x, float y, const std::string& text)
+    {
+        drawTextFromBuffers(font, x, y, text);
+    }
     //! Key markers of a track node in edit mode, and the surface's buffers after a drag.
     void drawTrackEditor(cTrackNode* track);
     //! Uploads a geometry node's buffers again (into the same slot) after its mesh changed.
@@ -184,18 +214,16 @@ private:
     cProgramRecord linkProgram(const cShaderState& state, const std::string& key);
     void uploadCameraUniforms(const cProgramRecord& record, cGeometryNode* node);
     // The steps of drawGeometry: the arrays bound (returns the attribute locations enabled), the
-    // draw itself as point sprites or indexed primitives, the arrays released.
-    std::vector<GLint> bindVertexArrays(const cGeometryNode& node, const cProgramRecord* record,
-                                        const cVertexBufferSet* buffers);
-    void drawPointSprites(const cGeometryNode& node, const cPrimitiveState& primitive);
+    // indexed primitives drawn, the arrays released.
+    std::vector<GLint> bindVertexArrays(const cGeometryNode& node, const cProgramRecord& record,
+                                        const cVertexBufferSet& buffers);
     size_t drawKeptIndices(const std::vector<uint32_t>& indices);
     void drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
-                      const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers);
+                      const std::vector<cTriangleRange>* ranges, const cVertexBufferSet& buffers);
     void releaseVertexArrays(const std::vector<GLint>& enabled);
     //! The triangles of a draw (ranges null: the whole mesh), less those the table of vertex
     //! stages lets it leave out; returns how many were handed to the driver.
-    uint64_t drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges,
-                           const cVertexBufferSet* buffers);
+    uint64_t drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges);
     //! The stage the current material's vertex modules run, when the culling is on and the
     //! table knows it; null otherwise (the draw is whole).
     const cVertexStage* stageOfDraw(const cGeometryNode& node);
@@ -223,6 +251,7 @@ private:
     std::vector<cRenderTargetRecord> mRenderTargets;
     std::vector<cVertexBufferSet> mVertexBuffers;
     bool mGlErrorReported = false;
+    float mLineWidth = -1.0f;  // as last set; -1 until the first line draw
     int32_t mCulling = -1;        // -1 until QVR_CULLING is read
     int32_t mSliverCulling = -1;  // -1 until asked
     std::set<std::string> mUnculledWarnings;
@@ -234,46 +263,61 @@ private:
     static constexpr int32_t kSliverSkips = 15;
     std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mSliverSkips;
 
-    // What an OpenGL ES context lacks, made by the renderer (cOglRendererEs.cpp): whether the
-    // context is one; the built-ins of a program found and fed; a program for draws without one
-    // (the fixed-function stage's plain colour); quads and indices from buffers; the enables a
-    // view changes, kept and restored.
-    bool es();
+    // What the renderer gives programs in place of the fixed-function stage
+    // (cOglRendererBuiltIns.cpp): the built-in values found and fed, the stage program for draws
+    // without a program of their own, quads, text and kept indices from stream buffers, and the
+    // enables a view changes, kept and restored.
     void resolveBuiltIns(cProgramRecord& record);
-    void uploadBuiltIns(const cProgramRecord& record, float pointSize);
-    const cProgramRecord& fixedFunctionProgram();
-    //! The program a draw runs: the material's, or on ES the fixed-function stand-in.
+    //! Gives the built-in vertex attributes the places every program has them at.
+    static void bindBuiltInAttributes(GLuint program);
+    //! The matrices, point size and stage values record's program uses (each only when changed),
+    //! and the colour and normal of a mesh without arrays for them.
+    void uploadBuiltIns(const cProgramRecord& record, float pointSize, bool sprite);
+    const cProgramRecord& stageProgram();
+    //! The program a draw runs: the material's, or the stage program (then in use).
     const cProgramRecord* drawingProgram(const cProgramRecord* record);
+    //! Remembers what a texture state gives unit 0, for the stage program.
+    void noteStageTexture(const cTextureState& state, eStageTexture kind);
     //! A quad (x0, y0)-(x1, y1) with texture coordinates (u0, v0) at the first corner and
-    //! (u1, v1) at the second, drawn with record's program (null: the fixed-function stand-in).
+    //! (u1, v1) at the second, drawn with record's program (null: the stage program).
     void drawQuad(float x0, float y0, float x1, float y1, const cProgramRecord* record, float u0 = 0.0f,
                   float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f);
-    //! Text as drawText draws it, from buffers: a quad per glyph with the glyph program.
+    //! quads quads of 8 floats each (x0 y0 x1 y1 u0 v0 u1 v1) from one write of the stream buffer;
+    //! textures (null: none bound here) gives each quad its own 2D texture.
+    void drawQuads(const float* corners, size_t quads, const cProgramRecord* record,
+                   const std::vector<GLuint>* textures);
+    //! Writes bytes into the vertex stream buffer (bound); returns where they start.
+    GLintptr streamVertices(const void* data, size_t bytes);
+    //! Text drawn from buffers: a quad per glyph with the stage program, lines going downwards from
+    //! the first baseline at (x, y) in the current model-view space.
     void drawTextFromBuffers(const cFontOGL* font, float x, float y, const std::string& text);
-    const cProgramRecord& glyphProgram();
-    //! The colour draws without a program of their own take (glColor on the desktop).
+    //! The colour draws without a colour array take.
     void setCurrentColor(float red, float green, float blue, float alpha);
-    //! A program from GLSL 1.20 sources, translated for ES, with its built-ins found.
+    //! A program from GLSL 1.20 sources, translated for the context, with its built-ins found.
     cProgramRecord linkBuiltInProgram(const char* vertex, const char* fragment, const char* name);
-    cProgramRecord mGlyphProgram;
     //! Draws the triangles of indices (three each) from a buffer; returns the count.
     void drawStreamedIndices(const uint32_t* indices, size_t count);
     std::array<GLboolean, 3> saveEnables() const;
     void restoreEnables(const std::array<GLboolean, 3>& enables);
-    int32_t mEs = -1;  // -1 until asked
-    cProgramRecord mFixedProgram;
+    cProgramRecord mStageProgram;
+    eStageTexture mStageTexture = eStageTexture::kNone;
+    cUniformCache mUniforms;
     GLuint mQuadBuffer = 0;
+    size_t mQuadBufferUsed = 0;
     GLuint mStreamBuffer = 0;
     std::array<float, 4> mCurrentColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // The colour attribute's value as last set, and whether the normal's was set at all.
+    std::array<float, 4> mColorAttribute{};
+    bool mAttributeDefaultsSet = false;
 
-    // The matrices the vertex stage applies, kept by the renderer; the driver's stacks get the
-    // same operations. which: GL_PROJECTION or GL_MODELVIEW.
+    // The matrices the programs get, kept by the renderer. which: kProjection or kModelview.
+    enum eMatrix { kProjection, kModelview };
     cMatrixStack mProjection;
     cMatrixStack mModelview;
-    void pushMatrix(GLenum which);
-    void popMatrix(GLenum which);
-    void loadMatrix(GLenum which, const float m[16]);
-    void loadIdentity(GLenum which);
+    void pushMatrix(eMatrix which);
+    void popMatrix(eMatrix which);
+    void loadMatrix(eMatrix which, const float m[16]);
+    void loadIdentity(eMatrix which);
     void multiplyNodeTransform(const cSpatialNode* node);
 
     cSystemWrapper& system();

@@ -2,7 +2,8 @@
 #include "render/cOglRenderer.h"
 #include "scene/cTrackNode.h"
 
-#include <GL/glu.h>
+#include "core/glWindow.h"
+
 #include <malloc.h>
 
 #include <chrono>
@@ -95,7 +96,7 @@ void cOglRenderer::profileEnd(double startMs, std::string label, bool isNode, in
     if (counted) {
         sample.drawn = mTrianglesDrawn;
         // ES has no count of samples (only whether any passed): not counted there.
-        if (!es()) {
+        if (glCapabilities().samplesPassedCount) {
             glEndQuery(GL_SAMPLES_PASSED);
             GLuint passed = 0;
             glGetQueryObjectuiv(mSamplesQuery, GL_QUERY_RESULT, &passed);
@@ -114,62 +115,28 @@ cRenderer& getRenderer()
 void cOglRenderer::clearFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    loadIdentity(GL_MODELVIEW);
+    loadIdentity(kModelview);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void cOglRenderer::pushMatrix(GLenum which)
+void cOglRenderer::pushMatrix(eMatrix which)
 {
-    (which == GL_PROJECTION ? mProjection : mModelview).push();
-    if (es()) {
-        return;
-    }
-    if (which == GL_PROJECTION) {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glMatrixMode(GL_MODELVIEW);
-    } else {
-        glPushMatrix();
-    }
+    (which == kProjection ? mProjection : mModelview).push();
 }
 
-void cOglRenderer::popMatrix(GLenum which)
+void cOglRenderer::popMatrix(eMatrix which)
 {
-    (which == GL_PROJECTION ? mProjection : mModelview).pop();
-    if (es()) {
-        return;
-    }
-    if (which == GL_PROJECTION) {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-    } else {
-        glPopMatrix();
-    }
+    (which == kProjection ? mProjection : mModelview).pop();
 }
 
-// The driver's stacks get the same operations, not only their results: it derives the normal
-// matrix by a way that depends on how a matrix was made.
-void cOglRenderer::loadMatrix(GLenum which, const float m[16])
+void cOglRenderer::loadMatrix(eMatrix which, const float m[16])
 {
-    (which == GL_PROJECTION ? mProjection : mModelview).load(m);
-    if (es()) {
-        return;
-    }
-    glMatrixMode(which);
-    glLoadMatrixf(m);
-    glMatrixMode(GL_MODELVIEW);
+    (which == kProjection ? mProjection : mModelview).load(m);
 }
 
-void cOglRenderer::loadIdentity(GLenum which)
+void cOglRenderer::loadIdentity(eMatrix which)
 {
-    (which == GL_PROJECTION ? mProjection : mModelview).loadIdentity();
-    if (es()) {
-        return;
-    }
-    glMatrixMode(which);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    (which == kProjection ? mProjection : mModelview).loadIdentity();
 }
 
 void cOglRenderer::multiplyNodeTransform(const cSpatialNode* node)
@@ -180,12 +147,6 @@ void cOglRenderer::multiplyNodeTransform(const cSpatialNode* node)
     mModelview.translate(p.x, p.y, p.z);
     mModelview.multiply(node->getWorldRotationMatrix().value);
     mModelview.scale(s.x, s.y, s.z);
-    if (es()) {
-        return;
-    }
-    glTranslatef(p.x, p.y, p.z);
-    glMultMatrixf(node->getWorldRotationMatrix().value);
-    glScalef(s.x, s.y, s.z);
 }
 
 void cOglRenderer::setClearColor(float red, float green, float blue, float alpha)
@@ -282,16 +243,12 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     keepDriverBuffersInProcess();
     const double profiled = mProfile ? beginProfiledView(*camera, pass) : 0.0;
     // What the view changes of the enables and the current colour is undone after it.
-    const std::array<GLboolean, 3> enables = es() ? saveEnables() : std::array<GLboolean, 3>{};
+    const std::array<GLboolean, 3> enables = saveEnables();
     const std::array<float, 4> colour = mCurrentColor;
-    if (!es()) {
-        glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
-        glMatrixMode(GL_MODELVIEW);
-    }
-    pushMatrix(GL_PROJECTION);
-    loadMatrix(GL_PROJECTION, camera->getProjection().value);
-    pushMatrix(GL_MODELVIEW);
-    loadMatrix(GL_MODELVIEW, camera->getViewMatrix().value);
+    pushMatrix(kProjection);
+    loadMatrix(kProjection, camera->getProjection().value);
+    pushMatrix(kModelview);
+    loadMatrix(kModelview, camera->getViewMatrix().value);
 
     if (!pass) {
         drawViewNodes(nodes, materialIndices, nullptr, time);
@@ -303,14 +260,10 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
         drawViewNodes(nodes, materialIndices, pass, time);
     }
 
-    popMatrix(GL_MODELVIEW);
-    popMatrix(GL_PROJECTION);
+    popMatrix(kModelview);
+    popMatrix(kProjection);
     mCurrentColor = colour;
-    if (es()) {
-        restoreEnables(enables);
-    } else {
-        glPopAttrib();
-    }
+    restoreEnables(enables);
     if (mProfile) {
         profileEnd(profiled, "view " + mProfileView, false, 0, 0, false);
     }
@@ -375,25 +328,25 @@ void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialInde
         return;
     }
     if (type == kNodeLink) {
-        pushMatrix(GL_MODELVIEW);
+        pushMatrix(kModelview);
         multiplyNodeTransform(node);
         drawLink(node, time, materialIndex, overrideMaterial);
-        popMatrix(GL_MODELVIEW);
+        popMatrix(kModelview);
     } else if (type == kNodeGeometry) {
         auto* geometry = static_cast<cGeometryNode*>(node);
         cMaterial* material = materialAt(node->getEffectiveMaterials(), materialIndex);
         if (geometry->getPositions().empty() || !material) {
             return;
         }
-        pushMatrix(GL_MODELVIEW);
+        pushMatrix(kModelview);
         multiplyNodeTransform(node);
         applyMaterial(material, time);
         drawGeometry(geometry, time, node->getTriangleRanges());
-        popMatrix(GL_MODELVIEW);
+        popMatrix(kModelview);
     } else if (type == kNodeTrack) {
-        pushMatrix(GL_MODELVIEW);
+        pushMatrix(kModelview);
         drawTrackEditor(static_cast<cTrackNode*>(node));
-        popMatrix(GL_MODELVIEW);
+        popMatrix(kModelview);
     }
 }
 
@@ -434,12 +387,13 @@ void cOglRenderer::profileNode(cSpatialNode* node, float time, int32_t materialI
             triangles += r.count;
         }
     }
-    if (mSamplesQuery == 0 && !es()) {
+    const bool countSamples = glCapabilities().samplesPassedCount;
+    if (mSamplesQuery == 0 && countSamples) {
         glGenQueries(1, &mSamplesQuery);
     }
     const double start = profileStart();
     mTrianglesDrawn = 0;
-    if (!es()) {
+    if (countSamples) {
         glBeginQuery(GL_SAMPLES_PASSED, mSamplesQuery);
     }
     cRenderProfile* profile = mProfile;
@@ -485,29 +439,18 @@ void cOglRenderer::drawLink(cSpatialNode* link, float time, int32_t materialInde
 
 void cOglRenderer::begin2D()
 {
-    if (!es()) {
-        glMatrixMode(GL_MODELVIEW);
-    }
-    pushMatrix(GL_PROJECTION);
-    loadIdentity(GL_PROJECTION);
+    pushMatrix(kProjection);
+    loadIdentity(kProjection);
     mProjection.ortho(0.0f, 800.0f, 0.0f, 600.0f, -1.0f, 1.0f);
-    if (!es()) {
-        glMatrixMode(GL_PROJECTION);
-        gluOrtho2D(0.0, 800.0, 0.0, 600.0);
-        glMatrixMode(GL_MODELVIEW);
-    }
-    pushMatrix(GL_MODELVIEW);
-    loadIdentity(GL_MODELVIEW);
+    pushMatrix(kModelview);
+    loadIdentity(kModelview);
     glDepthMask(GL_FALSE);
 }
 
 void cOglRenderer::end2D()
 {
-    if (!es()) {
-        glMatrixMode(GL_MODELVIEW);
-    }
-    popMatrix(GL_MODELVIEW);
-    popMatrix(GL_PROJECTION);
+    popMatrix(kModelview);
+    popMatrix(kProjection);
     glDepthMask(GL_TRUE);
 }
 

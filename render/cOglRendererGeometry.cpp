@@ -1,9 +1,9 @@
 // The OpenGL renderer's meshes: buffer objects, vertex attributes by name, camera uniforms, draws.
 #include "render/cOglRenderer.h"
 
-#include "core/glWindow.h"
-
 #include "core/cSystemWrapper.h"
+#include "core/glWindow.h"
+#include "render/glslTranslate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,10 +71,10 @@ GLuint uploadBuffer(GLenum target, const std::vector<T>& values)
     return buffer;
 }
 
-// The triangles of ranges in one call (a call each on ES, which has no multi-draw), each range
-// kept within the mesh. Returns the number of triangles drawn.
-uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
-                            bool fromBuffer, bool es)
+// The triangles of ranges from the bound index buffer, in one call where the context draws
+// several ranges at once (a call each otherwise), each range kept within the mesh. Returns the
+// number of triangles drawn.
+uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles)
 {
     uint64_t drawn = 0;
     std::vector<GLsizei> counts;
@@ -87,11 +87,9 @@ uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std
         const uint64_t count = std::min<uint64_t>(r.count, total - r.first);
         counts.push_back(static_cast<GLsizei>(count * 3));
         drawn += count;
-        const size_t offset = static_cast<size_t>(r.first) * sizeof(cTriangle);
-        starts.push_back(fromBuffer ? reinterpret_cast<const void*>(offset)
-                                    : static_cast<const void*>(triangles[r.first].data()));
+        starts.push_back(reinterpret_cast<const void*>(static_cast<size_t>(r.first) * sizeof(cTriangle)));
     }
-    if (es) {
+    if (!glCapabilities().multiDraw) {
         for (size_t k = 0; k < counts.size(); ++k) {
             glDrawElements(GL_TRIANGLES, counts[k], GL_UNSIGNED_INT, starts[k]);
         }
@@ -146,8 +144,9 @@ cViewVolume viewVolumeOf(const cPixelGrid& grid)
 
 void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNode* node)
 {
-    // On ES every mesh draws from buffers (WebGL has no arrays in memory).
-    if (!node || node->getType() != kNodeGeometry || (state.getBufferType() != kBufferObjects && !es())) {
+    // Every mesh draws from buffers, whatever its primitive state asks for.
+    (void)state;
+    if (!node || node->getType() != kNodeGeometry) {
         return;
     }
     auto* geometry = static_cast<cGeometryNode*>(node);
@@ -191,9 +190,8 @@ void cOglRenderer::releaseVertexBuffers(cSpatialNode* node, const cPrimitiveStat
     }
     auto* geometry = static_cast<cGeometryNode*>(node);
     const int32_t slot = geometry->getVertexBufferSlot();
-    // On ES every mesh got buffers, whatever its primitive state says.
-    if ((state.getBufferType() == kBufferObjects || es()) && slot >= 0 &&
-        static_cast<size_t>(slot) < mVertexBuffers.size()) {
+    (void)state;
+    if (slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()) {
         cVertexBufferSet& set = mVertexBuffers[static_cast<size_t>(slot)];
         glDeleteBuffers(1, &set.positions);
         glDeleteBuffers(1, &set.indices);
@@ -231,127 +229,83 @@ void cOglRenderer::uploadCameraUniforms(const cProgramRecord& record, cGeometryN
     }
 }
 
-std::vector<GLint> cOglRenderer::bindVertexArrays(const cGeometryNode& node, const cProgramRecord* record,
-                                                  const cVertexBufferSet* buffers)
+std::vector<GLint> cOglRenderer::bindVertexArrays(const cGeometryNode& node, const cProgramRecord& record,
+                                                  const cVertexBufferSet& buffers)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffers ? buffers->positions : 0);
-    if (es()) {
-        glEnableVertexAttribArray(0);  // qvr_Vertex
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    } else {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, buffers ? nullptr : node.getPositions().data());
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.positions);
+    glEnableVertexAttribArray(kAttribVertex);
+    glVertexAttribPointer(kAttribVertex, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     std::vector<GLint> enabled;
-    if (!record) {
-        return enabled;
-    }
-    for (const auto& [name, location] : record->attributes) {
+    for (const auto& [name, location] : record.attributes) {
         const cAttributeArray array = findAttribute(node, name);
-        if (!array.data) {
+        const auto it = buffers.attributes.find(name);
+        if (!array.data || it == buffers.attributes.end()) {
             continue;
         }
-        GLuint buffer = 0;
-        if (buffers) {
-            const auto it = buffers->attributes.find(name);
-            if (it == buffers->attributes.end()) {
-                continue;
-            }
-            buffer = it->second;
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, it->second);
         glEnableVertexAttribArray(static_cast<GLuint>(location));
-        glVertexAttribPointer(static_cast<GLuint>(location), array.components, GL_FLOAT, GL_FALSE, 0,
-                              buffers ? nullptr : array.data);
+        glVertexAttribPointer(static_cast<GLuint>(location), array.components, GL_FLOAT, GL_FALSE, 0, nullptr);
         enabled.push_back(location);
     }
     return enabled;
 }
 
-void cOglRenderer::drawPointSprites(const cGeometryNode& node, const cPrimitiveState& primitive)
-{
-    if (es()) {
-        // Points are sprites there, with gl_PointCoord; their size came with the program's values.
-        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(node.getPositions().size()));
-        return;
-    }
-    for (GLenum unit = 0; unit < 8; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glEnable(GL_POINT_SPRITE);
-        glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
-    }
-    glPointSize(primitive.getPointSize().evaluate(getSystemWrapper().getAnimationPhase()));
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(node.getPositions().size()));
-    for (GLenum unit = 0; unit < 8; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glDisable(GL_POINT_SPRITE);
-        glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_FALSE);
-    }
-    glActiveTexture(GL_TEXTURE0);
-}
-
 void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
-                                const std::vector<cTriangleRange>* ranges, const cVertexBufferSet* buffers)
+                                const std::vector<cTriangleRange>* ranges, const cVertexBufferSet& buffers)
 {
-    glLineWidth(primitive.getLineWidth().evaluate(time));
-    if (!es()) {
-        glPointSize(primitive.getPointSize().evaluate(time));
+    // Lines wider than the context draws are drawn as wide as it can (one pixel in WebGL).
+    const float width = std::min(primitive.getLineWidth().evaluate(time), glCapabilities().maxLineWidth);
+    if (width != mLineWidth) {
+        glLineWidth(width);
+        mLineWidth = width;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers ? buffers->indices : 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
     const GLenum mode = primitiveMode(primitive.getPrimType());
     if (mode == GL_TRIANGLES) {
-        mTrianglesDrawn += static_cast<int64_t>(drawTriangles(node, ranges, buffers));
+        mTrianglesDrawn += static_cast<int64_t>(drawTriangles(node, ranges));
     } else {
-        glDrawElements(mode, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
-                       buffers ? nullptr : node.getTriangles().data());
+        glDrawElements(mode, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT, nullptr);
         mTrianglesDrawn += static_cast<int64_t>(node.getTriangles().size());
     }
 }
 
-// The triangles a coverage test kept, their indices from memory (streamed into a buffer on ES,
-// which WebGL requires); the mesh's vertices stay in their buffers. Returns the number of
-// triangles. Without an index range: on llvmpipe a range over the snake's 120000 vertices drew
-// some of its blocks from misplaced vertices (the tube tree draws as fast either way).
+// The triangles a coverage test kept, their indices streamed into a buffer; the mesh's vertices
+// stay in their buffers. Returns the number of triangles. Without an index range: on llvmpipe a
+// range over the snake's 120000 vertices drew some of its blocks from misplaced vertices (the
+// tube tree draws as fast either way).
 size_t cOglRenderer::drawKeptIndices(const std::vector<uint32_t>& indices)
 {
     if (indices.empty()) {
         return 0;
     }
-    if (es()) {
-        drawStreamedIndices(indices.data(), indices.size());
-    } else {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
-    }
+    drawStreamedIndices(indices.data(), indices.size());
     return indices.size() / 3;
 }
 
-uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges,
-                                     const cVertexBufferSet* buffers)
+uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges)
 {
     const cVertexStage* stage = stageOfDraw(node);
-    if (stage && stage->model && buffers && leavesOutSlivers()) {
+    if (stage && stage->model && leavesOutSlivers()) {
         return drawMovedCoveringTriangles(node, *stage, ranges);
     }
     if (stage && culledByChunks(node) && stage->reach <= node.getCullingReach().reach()) {
         const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
         const std::vector<cTriangleRange> visible =
             visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
-        if (stage->isStill() && buffers && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
+        if (stage->isStill() && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
             const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, visible, grid));
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
-        return drawTriangleRanges(visible, node.getTriangles(), buffers != nullptr, es());
+        return drawTriangleRanges(visible, node.getTriangles());
     }
     if (culledByChunks(node) && cullingOn()) {
         warnOfUnculledDraw(node, stage);
     }
     if (ranges) {
-        return drawTriangleRanges(*ranges, node.getTriangles(), buffers != nullptr, es());
+        return drawTriangleRanges(*ranges, node.getTriangles());
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT,
-                   buffers ? nullptr : node.getTriangles().data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT, nullptr);
     return node.getTriangles().size();
 }
 
@@ -464,7 +418,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
     const std::vector<cTriangleRange>& wanted = ranges ? *ranges : whole;
     const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
     if (!sliversWorthLeavingOut(node, grid)) {
-        return drawTriangleRanges(wanted, node.getTriangles(), true, es());
+        return drawTriangleRanges(wanted, node.getTriangles());
     }
     mStagePlacement.slack = -1.0f;
     stage.model(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
@@ -476,12 +430,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
 void cOglRenderer::releaseVertexArrays(const std::vector<GLint>& enabled)
 {
     glUseProgram(0);
-    if (es()) {
-        glDisableVertexAttribArray(0);
-    } else {
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-    }
+    glDisableVertexAttribArray(kAttribVertex);
     glDepthMask(GL_TRUE);
     for (GLint location : enabled) {
         glDisableVertexAttribArray(static_cast<GLuint>(location));
@@ -495,28 +444,22 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vect
     if (!mCurrentMaterial || !node || node->getPositions().empty()) {
         return;
     }
-    const cPrimitiveState& primitive = mCurrentMaterial->getPrimitiveState();
-    const cProgramRecord* record = drawingProgram(programRecord(mCurrentMaterial->getShaderState().getProgramId()));
     const int32_t slot = node->getVertexBufferSlot();
-    const cVertexBufferSet* buffers =
-        (primitive.getBufferType() == kBufferObjects || es()) && slot >= 0 &&
-                static_cast<size_t>(slot) < mVertexBuffers.size()
-            ? &mVertexBuffers[static_cast<size_t>(slot)]
-            : nullptr;
-    // Without buffer objects the arrays in memory are drawn; they are checked each time. ES
-    // draws only from buffers.
-    if ((!buffers && !indicesValid(*node)) || (!buffers && es())) {
+    // A mesh is drawn only from its buffers (one whose indices named missing vertices got none).
+    if (slot < 0 || static_cast<size_t>(slot) >= mVertexBuffers.size() ||
+        mVertexBuffers[static_cast<size_t>(slot)].positions == 0) {
         return;
     }
-    if (record) {
-        uploadCameraUniforms(*record, node);
-        if (es()) {
-            uploadBuiltIns(*record, primitive.getPointSize().evaluate(getSystemWrapper().getAnimationPhase()));
-        }
-    }
+    const cVertexBufferSet& buffers = mVertexBuffers[static_cast<size_t>(slot)];
+    const cPrimitiveState& primitive = mCurrentMaterial->getPrimitiveState();
+    const cProgramRecord& record = *drawingProgram(programRecord(mCurrentMaterial->getShaderState().getProgramId()));
+    const bool points = primitive.getPrimType() == kPrimPoints;
+    uploadCameraUniforms(record, node);
+    uploadBuiltIns(record, primitive.getPointSize().evaluate(getSystemWrapper().getAnimationPhase()), points);
     const std::vector<GLint> enabled = bindVertexArrays(*node, record, buffers);
-    if (primitive.getPrimType() == kPrimPoints) {
-        drawPointSprites(*node, primitive);
+    if (points) {
+        // Points are sprites, with gl_PointCoord; their size came with the program's values.
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(node->getPositions().size()));
     } else {
         drawElements(*node, primitive, time, ranges, buffers);
     }
@@ -543,21 +486,7 @@ void cOglRenderer::drawPostProcess(std::vector<cPostProcessStep>& chain,
             bindRenderTarget(step.target, GL_TEXTURE_2D);
         }
         applyMaterial(&step.material, time);
-        if (es()) {
-            drawQuad(0.0f, 0.0f, step.width, step.height,
-                     programRecord(step.material.getShaderState().getProgramId()));
-        } else {
-            glBegin(GL_QUADS);
-            glTexCoord2f(0.0f, 0.0f);
-            glVertex2f(0.0f, 0.0f);
-            glTexCoord2f(1.0f, 0.0f);
-            glVertex2f(step.width, 0.0f);
-            glTexCoord2f(1.0f, 1.0f);
-            glVertex2f(step.width, step.height);
-            glTexCoord2f(0.0f, 1.0f);
-            glVertex2f(0.0f, step.height);
-            glEnd();
-        }
+        drawQuad(0.0f, 0.0f, step.width, step.height, programRecord(step.material.getShaderState().getProgramId()));
         if (intoTexture) {
             unbindRenderTarget(step.target, GL_TEXTURE_2D);
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);

@@ -3,6 +3,7 @@
 #include "render/cOglRenderer.h"
 
 #include "core/cSystemWrapper.h"
+#include "render/glslTranslate.h"
 #include "scene/cTrackNode.h"
 
 namespace qvr {
@@ -10,21 +11,6 @@ namespace qvr {
 namespace {
 
 constexpr size_t kLoadingPage = 5;
-
-// A quad from (x0, y0) to (x1, y1) with texture coordinates (0, 0), (1, 0), (1, 1), (0, 1).
-void flatQuad(float x0, float y0, float x1, float y1)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(x0, y0);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(x1, y0);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(x1, y1);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(x0, y1);
-    glEnd();
-}
 
 } // namespace
 
@@ -81,11 +67,9 @@ void cOglRenderer::drawOverlay(cScenegraph& scenegraph)
     }
     begin2D();
     if (!page->empty()) {
+        // Items without a material of their own are drawn untextured.
         glUseProgram(0);
-        for (int unit = 7; unit >= 0 && !es(); --unit) {
-            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-            glDisable(GL_TEXTURE_2D);
-        }
+        mStageTexture = eStageTexture::kNone;
     }
     mBlinkClock.beginPass(system().getTimeMs());
     for (const std::unique_ptr<cOverlayItem>& item : *page) {
@@ -129,11 +113,8 @@ void cOglRenderer::drawOverlayItem(cOverlayItem& item)
 
 void cOglRenderer::drawOverlayImage(cOverlayItem& item)
 {
-    const std::array<GLboolean, 3> enables = es() ? saveEnables() : std::array<GLboolean, 3>{};
+    const std::array<GLboolean, 3> enables = saveEnables();
     const std::array<float, 4> colour = mCurrentColor;
-    if (!es()) {
-        glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
-    }
     if (item.material) {
         if (!item.materialPrepared) {
             prepareMaterial(*item.material, nullptr);
@@ -141,60 +122,52 @@ void cOglRenderer::drawOverlayImage(cOverlayItem& item)
         }
         applyMaterial(item.material, 0.0f);
     }
-    if (es()) {
-        const cProgramRecord* record =
-            item.material ? programRecord(item.material->getShaderState().getProgramId()) : nullptr;
-        drawQuad(item.x, item.y, item.x + item.width, item.y + item.height, record, 0.0f, 1.0f, 1.0f, 0.0f);
-        restoreEnables(enables);
-    } else {
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(item.x, item.y);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(item.x + item.width, item.y);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(item.x + item.width, item.y + item.height);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(item.x, item.y + item.height);
-        glEnd();
-        glPopAttrib();
-    }
+    const cProgramRecord* record =
+        item.material ? programRecord(item.material->getShaderState().getProgramId()) : nullptr;
+    drawQuad(item.x, item.y, item.x + item.width, item.y + item.height, record, 0.0f, 1.0f, 1.0f, 0.0f);
+    restoreEnables(enables);
     mCurrentColor = colour;
     glUseProgram(0);
 }
 
 void cOglRenderer::overlayText(const cFontOGL* font, float x, float y, const std::string& text)
 {
-    if (es()) {
-        drawTextFromBuffers(font, x, y, text);
-    } else {
-        drawText(font, x, y, text);
-    }
+    drawTextFromBuffers(font, x, y, text);
 }
 
 void cOglRenderer::overlayQuad(float x0, float y0, float x1, float y1)
 {
-    if (es()) {
-        drawQuad(x0, y0, x1, y1, nullptr);
-        glUseProgram(0);
-    } else {
-        flatQuad(x0, y0, x1, y1);
-    }
+    drawQuad(x0, y0, x1, y1, nullptr);
+    glUseProgram(0);
 }
 
 void cOglRenderer::drawTrackEditor(cTrackNode* track)
 {
-    glDisable(GL_TEXTURE_2D);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glUseProgram(0);
     std::vector<cVec3f> markers;
     const bool regenerated = track->drawEditor(markers);
-    glBegin(GL_LINES);
+    // A white upright line through each key.
+    std::vector<float> lines;
+    lines.reserve(markers.size() * 6);
     for (const cVec3f& m : markers) {
-        glVertex3f(m.x, m.y - track->markerSize, m.z);
-        glVertex3f(m.x, m.y + track->markerSize, m.z);
+        lines.insert(lines.end(), {m.x, m.y - track->markerSize, m.z, m.x, m.y + track->markerSize, m.z});
     }
-    glEnd();
+    if (!lines.empty()) {
+        const std::array<float, 4> colour = mCurrentColor;
+        const eStageTexture texturing = mStageTexture;
+        setCurrentColor(1.0f, 1.0f, 1.0f, 1.0f);
+        mStageTexture = eStageTexture::kNone;
+        const cProgramRecord& record = *drawingProgram(nullptr);
+        uploadBuiltIns(record, 1.0f, false);
+        const GLintptr at = streamVertices(lines.data(), lines.size() * sizeof(float));
+        glEnableVertexAttribArray(kAttribVertex);
+        glVertexAttribPointer(kAttribVertex, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(at));
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() / 3));
+        glDisableVertexAttribArray(kAttribVertex);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glUseProgram(0);
+        mCurrentColor = colour;
+        mStageTexture = texturing;
+    }
     if (regenerated && track->getSurface()) {
         refreshVertexBuffers(track->getSurface());
     }

@@ -5,6 +5,7 @@
 #include "render/shaderDeclarations.h"
 
 #include "core/cSystemWrapper.h"
+#include "core/glWindow.h"
 #include "core/textUtil.h"
 #include "math/random.h"
 
@@ -76,25 +77,15 @@ std::vector<cGlslModuleText> readStage(const std::vector<std::string>& modules, 
     return texts;
 }
 
-// The stage's source as the context takes it: the modules as they are on a desktop context,
-// translated on an ES one (what the translation does not understand is said on standard error).
-std::string stageSource(const std::vector<cGlslModuleText>& modules, eShaderStage stage, bool es)
+// The stage's source as the context takes it: the modules translated under its version line
+// (what the translation does not understand is said on standard error).
+std::string stageSource(const std::vector<cGlslModuleText>& modules, eShaderStage stage)
 {
-    if (es) {
-        cGlslTranslation translated = translateForEs(modules, stage);
-        for (const std::string& problem : translated.problems) {
-            std::fprintf(stderr, "cOglRenderer: %s\n", problem.c_str());
-        }
-        return std::move(translated.source);
+    cGlslTranslation translated = translateGlsl(modules, stage, glCapabilities().glslVersion);
+    for (const std::string& problem : translated.problems) {
+        std::fprintf(stderr, "cOglRenderer: %s\n", problem.c_str());
     }
-    std::string source;
-    for (const cGlslModuleText& module : modules) {
-        for (const std::string& line : module.lines) {
-            source += line;
-            source += '\n';
-        }
-    }
-    return source;
+    return std::move(translated.source);
 }
 
 GLuint compileStage(GLenum kind, const std::string& source)
@@ -214,20 +205,18 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
         GL_VERTEX_SHADER,
         stageSource(readStage(state.vertexModules(), kFallbackVertex, record.vertexUniforms, &record.attributes,
                               complete),
-                    eShaderStage::kVertex, es()));
+                    eShaderStage::kVertex));
     const GLuint fragment = compileStage(
         GL_FRAGMENT_SHADER,
         stageSource(readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr, complete),
-                    eShaderStage::kFragment, es()));
+                    eShaderStage::kFragment));
     const bool vertexCompiled = reportCompile(vertex, "vert", key, state.vertexModules());
     const bool fragmentCompiled = reportCompile(fragment, "frag", key, state.fragmentModules());
 
     record.program = glCreateProgram();
     glAttachShader(record.program, vertex);
     glAttachShader(record.program, fragment);
-    if (es()) {
-        glBindAttribLocation(record.program, 0, kEsVertex);  // the positions' array
-    }
+    bindBuiltInAttributes(record.program);
     glLinkProgram(record.program);
     record.linked = vertexCompiled && fragmentCompiled && reportLink(record.program, state) && complete;
     // The program keeps what it needs; the shader objects can go.
@@ -244,9 +233,7 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
     resolve(record.vertexUniforms, uniform);
     resolve(record.fragmentUniforms, uniform);
     resolve(record.attributes, [program](const char* name) { return glGetAttribLocation(program, name); });
-    if (es()) {
-        resolveBuiltIns(record);
-    }
+    resolveBuiltIns(record);
     return record;
 }
 
@@ -327,6 +314,7 @@ void cOglRenderer::releaseShaderProgram(cShaderState& state)
     state.setProgramId(-1);
     const auto it = mProgramCache.find(sourceKey(state));
     if (it != mProgramCache.end() && --it->second.references <= 0) {
+        mUniforms.forget(it->second.record.program);
         glDeleteProgram(it->second.record.program);
         mProgramCache.erase(it);
     }

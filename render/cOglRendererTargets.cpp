@@ -4,7 +4,22 @@
 
 #include "core/glWindow.h"
 
+#include <cstdio>
+
 namespace qvr {
+
+const char* framebufferStatusName(GLenum status)
+{
+    switch (status) {
+    case GL_FRAMEBUFFER_COMPLETE: return "complete";
+    case GL_FRAMEBUFFER_UNSUPPORTED: return "its formats are not supported together";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "an attachment is incomplete";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "it has no attachment";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "its attachments' samples differ";
+    case 0: return "the status could not be read";
+    default: return "incomplete for another reason";
+    }
+}
 
 cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target, GLenum depthFormat)
 {
@@ -32,9 +47,10 @@ cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target
     } else if (texture.getType() == kTextureCube) {
         for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face) {
             glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            if (mipmapped) {
-                glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-            }
+        }
+        // Only a cube whose six faces all have their level 0 can have mipmaps made.
+        if (mipmapped) {
+            glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
         }
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                                   GL_TEXTURE_CUBE_MAP_POSITIVE_X, record.colorTexture, 0);
@@ -44,14 +60,17 @@ cRenderTargetRecord cOglRenderer::createRenderTarget(const cRenderTarget& target
     glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                  record.depthBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_UNSUPPORTED) {
-        return record;
-    }
-    glDeleteTextures(1, &record.colorTexture);
-    glDeleteFramebuffers(1, &record.framebuffer);
-    glDeleteRenderbuffers(1, &record.depthBuffer);
-    if (depthFormat != GL_DEPTH_COMPONENT16) {
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_UNSUPPORTED && depthFormat != GL_DEPTH_COMPONENT16) {
+        glDeleteTextures(1, &record.colorTexture);
+        glDeleteFramebuffers(1, &record.framebuffer);
+        glDeleteRenderbuffers(1, &record.depthBuffer);
         return createRenderTarget(target, GL_DEPTH_COMPONENT16);
+    }
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        std::fprintf(stderr, "cOglRenderer: the %dx%d %s render target is incomplete (%s); what is drawn into it "
+                             "is lost\n", static_cast<int>(width), static_cast<int>(height),
+                     texture.getType() == kTextureCube ? "cube" : "2D", framebufferStatusName(status));
     }
     return record;
 }
@@ -109,9 +128,6 @@ void cOglRenderer::unbindRenderTarget(const cRenderTarget& target, GLenum textur
         glGenerateMipmap(textureTarget);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (!es()) {
-        glDisable(GL_TEXTURE_2D);
-    }
 }
 
 const cRenderTargetRecord* cOglRenderer::renderTargetRecord(int32_t id) const

@@ -2,6 +2,7 @@
 // binding of every kind (render targets themselves are in cOglRendererTargets.cpp).
 #include "render/cOglRenderer.h"
 
+#include "core/glWindow.h"
 #include "render/mipChain.h"
 #include "resources/cPngLoader.h"
 #include "resources/cResourceManger.h"
@@ -46,20 +47,34 @@ cImage loadResourceImage(int32_t resourceId, std::string& path)
     return loader.load(entry.path);
 }
 
-// Pixel format of an 8-bit image by its bytes per pixel; 0 when GL cannot take it as it is.
+// Pixel format of an 8-bit image's upload by its bytes per pixel; 0 when GL cannot take it.
+// Grey and grey-with-alpha pictures go up as RGBA, as the old luminance formats sampled.
 GLenum formatOf(const cImage& image)
 {
     switch (image.bytesPerPixel) {
-    case 1: return GL_LUMINANCE;
-    case 2: return GL_LUMINANCE_ALPHA;
-    case 3: return GL_RGB;
+    case 1:
+    case 2:
     case 4: return GL_RGBA;
+    case 3: return GL_RGB;
     default: return 0;
     }
 }
 
+// A grey (1 byte) or grey-and-alpha (2 bytes) level as RGBA: (L, L, L, 1) or (L, L, L, A).
+std::vector<uint8_t> greyAsRgba(const std::vector<uint8_t>& pixels, int32_t bytesPerPixel)
+{
+    const size_t count = pixels.size() / static_cast<size_t>(bytesPerPixel);
+    std::vector<uint8_t> rgba(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t grey = pixels[i * static_cast<size_t>(bytesPerPixel)];
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = grey;
+        rgba[i * 4 + 3] = bytesPerPixel == 2 ? pixels[i * 2 + 1] : 255;
+    }
+    return rgba;
+}
+
 // Builds the mipmaps of target from image and uploads them level by level, the same on every
-// context (ES has no GLU); false (and a message) when the pixels cannot be used.
+// context; false (and a message) when the pixels cannot be used.
 bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
 {
     const GLenum format = formatOf(image);
@@ -74,9 +89,13 @@ bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
     const size_t size = static_cast<size_t>(image.width) * image.height * image.bytesPerPixel;
     const std::vector<cMipLevel> levels =
         buildMipChain(image.pixels.get(), size, image.width, image.height, image.bytesPerPixel);
+    const bool grey = image.bytesPerPixel < 3;
     for (size_t level = 0; level < levels.size(); ++level) {
+        const std::vector<uint8_t> rgba = grey ? greyAsRgba(levels[level].pixels, image.bytesPerPixel)
+                                               : std::vector<uint8_t>();
         glTexImage2D(target, static_cast<GLint>(level), static_cast<GLint>(format), levels[level].width,
-                     levels[level].height, 0, format, GL_UNSIGNED_BYTE, levels[level].pixels.data());
+                     levels[level].height, 0, format, GL_UNSIGNED_BYTE,
+                     grey ? rgba.data() : levels[level].pixels.data());
     }
     return true;
 }
@@ -98,14 +117,21 @@ std::array<int32_t, 6> cubeFaces(const cTextureState& state)
     return faces;
 }
 
-// A 1D texture is a 2D one, one texel high, on ES.
-GLenum dynamicTarget(int32_t type, bool es)
+// A 1D texture is a 2D one, one texel high (ES and WebGL have no 1D textures; the translated
+// stages sample it so).
+GLenum dynamicTarget(int32_t type)
 {
-    return type == kTexture1D ? (es ? GL_TEXTURE_2D : GL_TEXTURE_1D)
-                              : (type == kTexture3D ? GL_TEXTURE_3D : GL_TEXTURE_2D);
+    return type == kTexture3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
 }
 
 } // namespace
+
+void cOglRenderer::noteStageTexture(const cTextureState& state, eStageTexture kind)
+{
+    if (state.getUnit() == 0) {
+        mStageTexture = kind;
+    }
+}
 
 int32_t cOglRenderer::registerTexture(cTextureState& state, GLuint name)
 {
@@ -164,29 +190,33 @@ GLuint cOglRenderer::loadCubeMap(const cTextureState& state)
 GLuint cOglRenderer::loadDynamicTexture(const cTextureState& state)
 {
     const cDynamicImage* image = mDynamicImages[static_cast<size_t>(state.getTextureId())];
-    const GLenum target = dynamicTarget(state.getType(), es());
+    const GLenum target = dynamicTarget(state.getType());
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(target, name);
-    const GLint filter = state.getFilter() == kFilterNearest ? GL_NEAREST : GL_LINEAR;
+    const bool isFloat = state.getFormat() == kFormatFloat;
+    GLint filter = state.getFilter() == kFilterNearest ? GL_NEAREST : GL_LINEAR;
+    if (isFloat && filter == GL_LINEAR && !glCapabilities().floatLinearFilter) {
+        // Sampling it so would read black: nearest texels instead, and said.
+        std::fprintf(stderr, "cOglRenderer: this context cannot filter float textures linearly; dynamic image %d "
+                             "is sampled at its nearest texels\n", static_cast<int>(state.getTextureId()));
+        filter = GL_NEAREST;
+    }
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
     if (!image) {
         return name;
     }
-    const bool isFloat = state.getFormat() == kFormatFloat;
     const bool rgb = image->bytesPerPixel == 3;
-    const GLint internal = isFloat ? GL_RGBA32F_ARB : (rgb ? GL_RGB8 : GL_RGBA8);
+    const GLint internal = isFloat ? GL_RGBA32F : (rgb ? GL_RGB8 : GL_RGBA8);
     const GLenum format = rgb && !isFloat ? GL_RGB : GL_RGBA;
     const GLenum type = isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE;
     const size_t texel = isFloat ? 16 : (rgb ? 3 : 4);
     // Too few pixels for the declared size: allocate the texture without reading them.
     const void* pixels = image->pixels.size() >= image->bytesNeeded(texel) ? image->pixels.data() : nullptr;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (state.getType() == kTexture1D && es()) {
+    if (state.getType() == kTexture1D) {
         glTexImage2D(target, 0, internal, image->width, 1, 0, format, type, pixels);
-    } else if (target == GL_TEXTURE_1D) {
-        glTexImage1D(target, 0, internal, image->width, 0, format, type, pixels);
     } else if (target == GL_TEXTURE_3D) {
         glTexImage3D(target, 0, internal, image->width, image->height, image->depth, 0, format, type,
                      pixels);
@@ -238,9 +268,7 @@ void cOglRenderer::bindImageTexture(const cTextureState& state)
     const GLenum targets[] = {0, GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D};
     const int32_t type = state.getType();
     if (state.getSerial() != -1 && type >= 1 && type <= 3) {
-        if (!es()) {
-            glEnable(targets[type]);
-        }
+        noteStageTexture(state, type == kTexture2D ? eStageTexture::k2D : eStageTexture::kNone);
         glBindTexture(targets[type], textureName(state.getSerial()));
     }
 }
@@ -251,10 +279,8 @@ void cOglRenderer::bindDynamicTexture(const cTextureState& state)
     if (state.getSerial() == -1 || id < 0 || static_cast<size_t>(id) >= mDynamicImages.size()) {
         return;
     }
-    const GLenum target = dynamicTarget(state.getType(), es());
-    if (!es()) {
-        glEnable(target);
-    }
+    const GLenum target = dynamicTarget(state.getType());
+    noteStageTexture(state, state.getType() == kTexture2D ? eStageTexture::k2D : eStageTexture::kNone);
     glBindTexture(target, textureName(state.getSerial()));
     cDynamicImage* image = mDynamicImages[static_cast<size_t>(id)];
     if (!image || !image->changed) {
@@ -270,10 +296,8 @@ void cOglRenderer::bindDynamicTexture(const cTextureState& state)
     }
     const GLenum type = isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (state.getType() == kTexture1D && es()) {
+    if (state.getType() == kTexture1D) {
         glTexSubImage2D(target, 0, 0, 0, image->width, 1, format, type, image->pixels.data());
-    } else if (target == GL_TEXTURE_1D) {
-        glTexSubImage1D(target, 0, 0, image->width, format, type, image->pixels.data());
     } else if (target == GL_TEXTURE_3D) {
         glTexSubImage3D(target, 0, 0, 0, 0, image->width, image->height, image->depth, format, type,
                         image->pixels.data());
@@ -289,24 +313,13 @@ void cOglRenderer::bindRenderTargetTexture(const cTextureState& state)
         return;
     }
     if (state.getType() == kTexture2D) {
-        if (!es()) {
-            glEnable(GL_TEXTURE_2D);
-        }
+        noteStageTexture(state, eStageTexture::k2D);
         glBindTexture(GL_TEXTURE_2D, target->colorTexture);
-    } else if (state.getType() == kTextureCube && es()) {
-        // No texture coordinate generation on ES: a stage that samples the cube works out its
-        // reflection vector itself.
-        glBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
     } else if (state.getType() == kTextureCube) {
-        // A cube target is looked up by the reflection of the view direction.
-        glEnable(GL_TEXTURE_CUBE_MAP);
+        // A cube target is looked up by the reflection of the view direction: a program does so
+        // itself, the stage program when the material has none.
+        noteStageTexture(state, eStageTexture::kCubeReflection);
         glBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
-        for (GLenum coord : {GL_S, GL_T, GL_R}) {
-            glTexGeni(coord, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
-        }
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-        glEnable(GL_TEXTURE_GEN_R);
         for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
             glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
         }
@@ -318,14 +331,7 @@ void cOglRenderer::applyTextureState(cTextureState& state)
     if (!selectUnit(state)) {
         return;
     }
-    if (!es()) {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glDisable(GL_TEXTURE_GEN_R);
-        for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
-            glDisable(target);
-        }
-    }
+    noteStageTexture(state, eStageTexture::kNone);
     switch (state.getSource()) {
     case kTextureFromImage:
         bindImageTexture(state);
@@ -338,11 +344,6 @@ void cOglRenderer::applyTextureState(cTextureState& state)
         break;
     default:
         glBindTexture(GL_TEXTURE_2D, 0);
-        if (!es()) {
-            glDisable(GL_TEXTURE_2D);
-            glDisable(GL_TEXTURE_3D);
-            glDisable(GL_TEXTURE_CUBE_MAP);
-        }
         break;
     }
 }

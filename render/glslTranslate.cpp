@@ -1,4 +1,4 @@
-// GLSL 1.20 to GLSL ES 3.00, token by token.
+// GLSL 1.20 to GLSL 3.30 core or ES 3.00, token by token.
 #include "render/glslTranslate.h"
 
 #include <cctype>
@@ -29,6 +29,8 @@ const std::map<std::string, cBuiltIn>& builtIns()
         {"gl_Color", {kEsColor, "in vec4 qvr_Color;", true}},
         {"gl_MultiTexCoord0", {kEsMultiTexCoord0, "in vec4 qvr_MultiTexCoord0;", true}},
         {"gl_FragColor", {"qvr_FragColor", nullptr, false}},
+        // The texture coordinates a vertex stage hands on, as the fragment stage reads them.
+        {"gl_TexCoord", {"qvr_TexCoord", "qvr_TexCoord", false}},
     };
     return table;
 }
@@ -52,6 +54,9 @@ const std::map<std::string, std::string>& functions()
     return table;
 }
 
+// How many sets of texture coordinates gl_TexCoord has.
+constexpr int kTexCoordSets = 4;
+
 bool identifierStart(char c)
 {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
@@ -64,7 +69,7 @@ bool identifierPart(char c)
 
 class cTranslator {
 public:
-    explicit cTranslator(eShaderStage stage) : mStage(stage) {}
+    cTranslator(eShaderStage stage, const char* versionLine) : mStage(stage), mVersionLine(versionLine) {}
 
     void module(const cGlslModuleText& text)
     {
@@ -77,7 +82,7 @@ public:
     cGlslTranslation finish()
     {
         cGlslTranslation out;
-        out.source = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+        out.source = std::string(mVersionLine) + "\nprecision highp float;\nprecision highp int;\n"
                      "precision highp sampler2D;\nprecision highp sampler3D;\nprecision highp samplerCube;\n";
         for (const std::string& declaration : mDeclarations) {
             out.source += declaration + "\n";
@@ -95,8 +100,8 @@ public:
         if (mUsed.count("qvr_main") && mUsed.count("gl_PointSize")) {
             out.source += "void main() { qvr_main(); }\n";
         } else if (mUsed.count("qvr_main")) {
-            // A point's size comes from the stage on ES: the one the engine sets, unless the
-            // stage writes its own.
+            // A point's size comes from the stage: the one the engine sets, unless the stage
+            // writes its own.
             out.source += "uniform float qvr_PointSize;\nvoid main() { qvr_main(); gl_PointSize = qvr_PointSize; }\n";
         }
         out.problems = std::move(mProblems);
@@ -193,7 +198,7 @@ private:
         if (builtIns().count(name)) {
             return use(name);
         }
-        mProblems.push_back(mWhere + name + " has no counterpart in OpenGL ES 3.0");
+        mProblems.push_back(mWhere + name + " has no counterpart in GLSL 3.30 or ES 3.00");
         return name;
     }
 
@@ -203,12 +208,16 @@ private:
         if (b.vertexOnly && mStage != eShaderStage::kVertex) {
             mProblems.push_back(mWhere + name + " is a vertex attribute, outside the vertex stage");
         } else if (b.declaration && mSeen.insert(name).second) {
-            mDeclarations.push_back(b.declaration);
+            mDeclarations.push_back(name == "gl_TexCoord"
+                                        ? std::string(mStage == eShaderStage::kVertex ? "out" : "in") +
+                                              " vec4 qvr_TexCoord[" + std::to_string(kTexCoordSets) + "];"
+                                        : std::string(b.declaration));
         }
         return b.replacement;
     }
 
     eShaderStage mStage;
+    const char* mVersionLine;
     std::string mWhere;
     std::string mBody;
     bool mInComment = false;
@@ -220,9 +229,10 @@ private:
 
 } // namespace
 
-cGlslTranslation translateForEs(const std::vector<cGlslModuleText>& modules, eShaderStage stage)
+cGlslTranslation translateGlsl(const std::vector<cGlslModuleText>& modules, eShaderStage stage,
+                               const char* versionLine)
 {
-    cTranslator translator(stage);
+    cTranslator translator(stage, versionLine);
     for (const cGlslModuleText& module : modules) {
         translator.module(module);
     }

@@ -6,7 +6,7 @@ QVR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What the engine, the demo and the content tools build against.
 QVR_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-mixer-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
+    libsdl2-dev libsdl2-mixer-dev libglew-dev libgl1-mesa-dri
     libpng-dev libfreetype-dev fonts-dejavu-core libgtest-dev libmp3lame-dev libx11-dev
     ffmpeg libegl1 libegl-mesa0
 )

@@ -30,8 +30,17 @@ TEST(GlTestContext, GivesACurrentContextThatDrawsAndCompilesShaders)
     EXPECT_EQ(pixel[0], 0);
     EXPECT_EQ(pixel[1], 255);
 
+    // The capabilities were decided with the context: a desktop one is OpenGL 3.3 core.
+    const qvr::cGlCapabilities& can = qvr::glCapabilities();
+    ASSERT_TRUE(can.known);
+    EXPECT_STREQ(can.glslVersion, "#version 330 core");
+    EXPECT_TRUE(can.multiDraw);
+    EXPECT_TRUE(can.samplesPassedCount);
+    GLint vertexArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    EXPECT_NE(vertexArray, 0);
     const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
-    const char* source = "void main() { gl_FragColor = vec4(1.0); }";
+    const char* source = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }";
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint compiled = 0;

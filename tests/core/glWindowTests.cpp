@@ -46,3 +46,27 @@ TEST(Rasteriser, KnownByTheNamesRenderersGive)
         EXPECT_EQ(rasteriserOf(name), eRasteriser::kGpu) << name;
     }
 }
+
+TEST(GlCapabilities, DecidedFromTheContextsOwnAnswers)
+{
+    using qvr::capabilitiesOf;
+    const qvr::cGlCapabilities core = capabilitiesOf("4.5 (Core Profile) Mesa 22.3.6", {}, 255.0f);
+    EXPECT_TRUE(core.known);
+    EXPECT_STREQ(core.glslVersion, "#version 330 core");
+    EXPECT_TRUE(core.multiDraw);
+    EXPECT_TRUE(core.samplesPassedCount);
+    EXPECT_TRUE(core.floatLinearFilter);
+    EXPECT_EQ(core.maxLineWidth, 255.0f);
+    // ES filters float textures linearly only with the extension, which a page names either way.
+    const qvr::cGlCapabilities es = capabilitiesOf("OpenGL ES 3.0 Mesa 22.3.6", {"GL_EXT_color_buffer_float"}, 1.0f);
+    EXPECT_STREQ(es.glslVersion, "#version 300 es");
+    EXPECT_FALSE(es.multiDraw);
+    EXPECT_FALSE(es.samplesPassedCount);
+    EXPECT_FALSE(es.floatLinearFilter);
+    EXPECT_TRUE(capabilitiesOf("OpenGL ES 3.0 (WebGL 2.0)", {"OES_texture_float_linear"}, 1.0f).floatLinearFilter);
+    EXPECT_TRUE(capabilitiesOf("OpenGL ES 3.0", {"GL_OES_texture_float_linear"}, 1.0f).floatLinearFilter);
+    // A context that reports no line width range still draws one-pixel lines.
+    EXPECT_EQ(capabilitiesOf("OpenGL ES 3.0", {}, 0.0f).maxLineWidth, 1.0f);
+    // Before any context: nothing known.
+    EXPECT_FALSE(qvr::cGlCapabilities().known);
+}

@@ -1,4 +1,4 @@
-// Stages of GLSL 1.20 modules translated for OpenGL ES 3.0, without GL.
+// Stages of GLSL 1.20 modules translated for GLSL 3.30 core and ES 3.00, without GL.
 #include "render/glslTranslate.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@ const char* const kPreamble = "#version 300 es\nprecision highp float;\nprecisio
                               "precision highp sampler2D;\nprecision highp sampler3D;\nprecision highp samplerCube;\n";
 
 cGlslTranslation translate(eShaderStage stage, const std::vector<std::string>& lines,
-                           const std::vector<std::string>& library = {})
+                           const std::vector<std::string>& library = {}, const char* version = "#version 300 es")
 {
     std::vector<cGlslModuleText> modules;
     if (!library.empty()) {
         modules.push_back({"lib.glsl", library});
     }
     modules.push_back({"stage.glsl", lines});
-    return translateForEs(modules, stage);
+    return translateGlsl(modules, stage, version);
 }
 
 bool holds(const std::string& source, const std::string& part)
@@ -34,6 +34,11 @@ TEST(GlslTranslate, AStageWithoutBuiltInsIsUnchangedApartFromThePreamble)
                                          {"uniform float anim;", "float wave(float x) { return sin(x + anim); }"});
     EXPECT_TRUE(t.problems.empty());
     EXPECT_EQ(t.source, std::string(kPreamble) + "uniform float anim;\nfloat wave(float x) { return sin(x + anim); }\n");
+    // The desktop's translation is the same text under its own version line.
+    const cGlslTranslation core = translate(eShaderStage::kVertex,
+                                            {"uniform float anim;", "float wave(float x) { return sin(x + anim); }"},
+                                            {}, "#version 330 core");
+    EXPECT_EQ(core.source, "#version 330 core" + t.source.substr(t.source.find('\n')));
 }
 
 TEST(GlslTranslate, EveryBuiltInOfTheVertexStageBecomesTheEnginesOwn)
@@ -94,7 +99,7 @@ TEST(GlslTranslate, OnlyWholeNamesOutsideCommentsAreTranslated)
         {"// gl_LightSource and texture2D in a comment stay", "/* gl_Fog", "   still a comment */ float a;",
          "float mytexture2D(float attributes) { return attributes; }", "int gl_VertexIDs;"});
     ASSERT_EQ(t.problems.size(), 1u);
-    EXPECT_EQ(t.problems[0], "stage.glsl:5: gl_VertexIDs has no counterpart in OpenGL ES 3.0");
+    EXPECT_EQ(t.problems[0], "stage.glsl:5: gl_VertexIDs has no counterpart in GLSL 3.30 or ES 3.00");
     EXPECT_TRUE(holds(t.source, "// gl_LightSource and texture2D in a comment stay\n/* gl_Fog\n   still a comment */ float a;"));
     EXPECT_TRUE(holds(t.source, "float mytexture2D(float attributes) { return attributes; }"));
 }
@@ -102,13 +107,16 @@ TEST(GlslTranslate, OnlyWholeNamesOutsideCommentsAreTranslated)
 TEST(GlslTranslate, WhatHasNoCounterpartIsReportedWithItsModuleAndLine)
 {
     const cGlslTranslation t = translate(eShaderStage::kFragment,
-                                         {"void main()", "{", "    gl_FragColor = gl_TexCoord[0] + gl_Color;", "}"},
+                                         {"void main()", "{", "    gl_FragColor = gl_TexCoord[0] + gl_Color + gl_SecondaryColor;", "}"},
                                          {"#version 130", "#extension GL_ARB_texture_rectangle : enable"});
     ASSERT_EQ(t.problems.size(), 4u);
     EXPECT_EQ(t.problems[0], "lib.glsl:1: \"#version 130\": only GLSL 1.10 and 1.20 are translated");
     EXPECT_EQ(t.problems[1], "lib.glsl:2: \"#extension GL_ARB_texture_rectangle : enable\": an extension of desktop GLSL");
-    EXPECT_EQ(t.problems[2], "stage.glsl:3: gl_TexCoord has no counterpart in OpenGL ES 3.0");
-    EXPECT_EQ(t.problems[3], "stage.glsl:3: gl_Color is a vertex attribute, outside the vertex stage");
+    EXPECT_EQ(t.problems[2], "stage.glsl:3: gl_Color is a vertex attribute, outside the vertex stage");
+    EXPECT_EQ(t.problems[3], "stage.glsl:3: gl_SecondaryColor has no counterpart in GLSL 3.30 or ES 3.00");
+    // The coordinates a vertex stage hands on are an array of the engine's.
+    EXPECT_TRUE(holds(t.source, "in vec4 qvr_TexCoord[4];"));
+    EXPECT_TRUE(holds(t.source, "qvr_FragColor = qvr_TexCoord[0] + qvr_Color"));
     // Line numbers of the source stay those of the modules after the preamble: a directive
     // dropped leaves an empty line.
     EXPECT_TRUE(holds(t.source, "out vec4 qvr_FragColor;\n\n\nvoid main()"));

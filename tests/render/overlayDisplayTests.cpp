@@ -92,36 +92,29 @@ TEST_F(Overlay, GlyphFillsItsTextureOnlyAsFarAsTheBitmap)
     bitmap.advance = 6 << 6;
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    const GLuint list = glGenLists(1);
-    cFontOGL::makeGlyph(texture, list, bitmap);
+    const cGlyphPlacement placed = cFontOGL::makeGlyph(texture, bitmap);
     GLint width = 0, height = 0;
     glBindTexture(GL_TEXTURE_2D, texture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     EXPECT_EQ(width, 8);
     EXPECT_EQ(height, 16);
-
-    // Drawn 1:1 at (100, 100): exactly the 5 x 9 block, fully lit (texture addressed to 5/8, 9/16).
-    mRenderer.begin2D();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor3f(1, 1, 1);
-    glTranslatef(100, 100, 0);
-    glCallList(list);
-    glCallList(list);  // the advance moves the second copy 6 units right
-    mRenderer.end2D();
-    glDisable(GL_TEXTURE_2D);
-    EXPECT_EQ(litPixels(100, 100, 105, 109), 45);
-    for (int y = 100; y < 109; ++y) {
-        EXPECT_GT(red(100, y), 250);
-        EXPECT_GT(red(104, y), 250) << y;
-        EXPECT_LT(red(105, y), 5) << y;
+    // Exactly the 5 x 9 block is covered (addressed as 5/8 by 9/16 of the texture), the advance 6.
+    std::vector<uint8_t> texels(8 * 16 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    int covered = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t alpha = texels[static_cast<size_t>((y * 8 + x) * 4 + 3)];
+            EXPECT_EQ(alpha, x < 5 && y < 9 ? 255 : 0) << x << "," << y;
+            covered += alpha == 255;
+        }
     }
-    EXPECT_EQ(litPixels(99, 98, 106, 100), 0);
-    EXPECT_EQ(litPixels(99, 109, 106, 112), 0);
-    EXPECT_EQ(litPixels(106, 100, 111, 109), 45);
-    glDeleteLists(list, 1);
+    EXPECT_EQ(covered, 45);
+    EXPECT_FLOAT_EQ(placed.s, 5.0f / 8.0f);
+    EXPECT_FLOAT_EQ(placed.t, 9.0f / 16.0f);
+    EXPECT_FLOAT_EQ(placed.advance, 6.0f);
+    EXPECT_FLOAT_EQ(placed.bottom, 0.0f);
     glDeleteTextures(1, &texture);
 }
 
@@ -134,8 +127,7 @@ TEST_F(Overlay, TextLinesGoDownBySizeOverPointSixThree)
     const cFontOGL* font = mRenderer.getFonts()[0].get();
 
     mRenderer.begin2D();
-    glColor3f(1, 1, 1);
-    drawText(font, 100, 300, "I\nI");
+    mRenderer.drawText(font, 100, 300, "I\nI");
     mRenderer.end2D();
     // The bottom of each "I" is its baseline.
     std::vector<int> litRows;
@@ -158,8 +150,8 @@ TEST_F(Overlay, TextLinesGoDownBySizeOverPointSixThree)
     // Bytes 128-255 have no glyph: the second font's lists, which follow the first's, never show.
     glClear(GL_COLOR_BUFFER_BIT);
     mRenderer.begin2D();
-    drawText(font, 100, 300, "\xC9\xE9\xFF");
-    drawText(nullptr, 100, 300, "I");
+    mRenderer.drawText(font, 100, 300, "\xC9\xE9\xFF");
+    mRenderer.drawText(nullptr, 100, 300, "I");
     mRenderer.end2D();
     EXPECT_EQ(litPixels(0, 0, 800, 600), 0);
 }

@@ -8,7 +8,6 @@
 #include "tests/support/testSupport.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,81 +102,7 @@ void expectTheSamePicture(const std::vector<unsigned char>& whole, const std::ve
     EXPECT_GT(lit, 10000u);
 }
 
-std::vector<unsigned char> drawAndRead(const std::vector<uint32_t>& indices, const GLint viewport[4])
-{
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
-    std::vector<unsigned char> pixels(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]) * 4);
-    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 } // namespace
-
-TEST(PixelCoverageOnScreen, TheKeptTrianglesDrawEveryPixelOfTheWholeMesh)
-{
-    cGlTestContext context;
-    ASSERT_TRUE(context.ok()) << context.error();
-    cGeometryNode mesh;
-    std::vector<unsigned char> colours;
-    const int32_t count = 30000;
-    scatter(mesh, colours, count);
-    mesh.buildCullingChunks(64, cCullingReach::still());
-    std::vector<uint32_t> all;
-    for (const cTriangle& t : mesh.getTriangles()) {
-        all.insert(all.end(), t.begin(), t.end());
-    }
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh.getPositions().data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
-
-    cPixelCoverage coverage;
-    // The glow view's small target at an offset, and the whole screen.
-    const GLint viewports[2][4] = {{50, 40, 128, 128}, {0, 0, 800, 600}};
-    for (const auto& viewport : viewports) {
-        SCOPED_TRACE(viewport[2]);
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(50.0, static_cast<double>(viewport[2]) / viewport[3], 1.0, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(7.0f, 0.3f, 1.0f, 0.1f);
-        glTranslatef(3.0f, -2.0f, 1.5f);
-
-        cPixelGrid grid;
-        glGetFloatv(GL_PROJECTION_MATRIX, grid.projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, grid.modelview);
-        grid.x = viewport[0];
-        grid.y = viewport[1];
-        grid.width = viewport[2];
-        grid.height = viewport[3];
-        const std::vector<uint32_t> kept = coverage.coveringIndices(mesh, {{0, static_cast<uint32_t>(count)}}, grid);
-
-        const std::vector<unsigned char> whole = drawAndRead(all, viewport);
-        const std::vector<unsigned char> left = drawAndRead(kept, viewport);
-        size_t differing = 0;
-        for (size_t k = 0; k < whole.size(); ++k) {
-            differing += whole[k] != left[k];
-        }
-        EXPECT_EQ(differing, 0u);
-        // Not a vacuous comparison: slivers were left out, and something was drawn.
-        EXPECT_LT(kept.size(), all.size() * 3 / 5);
-        size_t lit = 0;
-        for (size_t k = 0; k < whole.size(); k += 4) {
-            lit += whole[k + 2] != 0;  // every triangle's blue is at least 97
-        }
-        EXPECT_GT(lit, whole.size() / 4 / 10);
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-}
 
 // The renderer's own path: a mesh with culling runs (its slivers left out, then for a while not,
 // where it keeps most of them) against the same mesh without, frame after frame, in the same

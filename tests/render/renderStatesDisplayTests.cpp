@@ -170,12 +170,14 @@ TEST_F(RendererStates, VolumeCubeAndDynamicTextures)
     EXPECT_EQ(texel(), 99);
     EXPECT_FALSE(image.changed);
 
-    // A state without a source leaves its unit with texturing off.
+    // A state without a source leaves its unit with no texture.
     cTextureState none;
     none.setUnit(3);
     mRenderer.applyTextureState(none);
     glActiveTexture(GL_TEXTURE3);
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -247,9 +249,6 @@ TEST_F(RendererStates, PostProcessingRunsTheStepsInIndexOrder)
     chain[2].material.getTextureState(0).setTextureId(chain[1].target.id);
     chain[3].material.getTextureState(0).setTextureId(chain[1].target.id);
 
-    GLint projection = 0, modelview = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelview);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     mRenderer.drawPostProcess(chain, mGraph.getPostProcessSteps(), 0);
@@ -257,16 +256,11 @@ TEST_F(RendererStates, PostProcessingRunsTheStepsInIndexOrder)
     glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     EXPECT_NEAR(p[0], 204, 4);
 
-    // No steps: nothing drawn, stacks as they were; begin2D / end2D restore depth writes.
+    // No steps: nothing drawn; begin2D / end2D restore depth writes.
     mRenderer.drawPostProcess(chain, {}, 0);
     glDepthMask(GL_FALSE);
     mRenderer.begin2D();
     mRenderer.end2D();
-    GLint after = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &after);
-    EXPECT_EQ(after, projection);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-    EXPECT_EQ(after, modelview);
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_EQ(depthWrites, GL_TRUE);

@@ -82,17 +82,9 @@ TEST_F(Renderer, FallbackProgramDrawsTheDefaultColour)
     quad();
     cGeometryNode* empty = mGraph.createGeometryNode();
     mGraph.getRoot()->addChild(empty);
-    GLint projectionDepth = 0, modelviewDepth = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
     draw();
     expectNear(pixel(400, 300), {102, 25, 76});
     expectNear(pixel(5, 5), {0, 0, 0});
-    GLint after = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &after);
-    EXPECT_EQ(after, projectionDepth);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-    EXPECT_EQ(after, modelviewDepth);
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_EQ(depthWrites, GL_TRUE);
@@ -100,8 +92,9 @@ TEST_F(Renderer, FallbackProgramDrawsTheDefaultColour)
 
 TEST_F(Renderer, ModulesUniformsAndSharedPrograms)
 {
+    // The coordinates are read (a program keeps only the attributes that reach its output).
     writeFile("tint.glsl", "uniform vec3 tint;\nuniform float unused ;\n"
-                           "void main() { gl_FragColor = vec4(tint, 1.0); }\n");
+                           "void main() { gl_FragColor = vec4(tint, 1.0 + step(2.0, gl_TexCoord[0].x)); }\n");
     cGeometryNode* node = quad();
     cShaderState& shader = node->getMaterial().getShaderState();
     shader.vertexModules() = {"uv"};

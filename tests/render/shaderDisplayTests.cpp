@@ -1,5 +1,5 @@
-// The show's GLSL modules on an OpenGL ES 3.0 context: every stage the run directory's materials
-// compose, translated, compiles, and every program links.
+// The show's GLSL modules on both contexts (OpenGL 3.3 core and ES 3.0): every stage the run
+// directory's materials compose, translated, compiles, and every program links.
 #include "core/glWindow.h"
 #include "core/textUtil.h"
 #include "render/cOglRenderer.h"
@@ -57,12 +57,15 @@ GLuint compile(GLenum kind, const std::string& source, std::string& log)
 
 } // namespace
 
-TEST(EsShaders, EveryStageOfTheShowTranslatesCompilesAndLinksOnOpenGlEs3)
+class ShowShaders : public testing::TestWithParam<eGlApi> {};
+
+TEST_P(ShowShaders, EveryStageOfTheShowTranslatesCompilesAndLinks)
 {
     ASSERT_EQ(chdir(QVR_RUN_DIR), 0);
-    cGlTestContext context(eGlApi::kEs3);
+    cGlTestContext context(GetParam());
     ASSERT_TRUE(context.ok()) << context.error();
-    ASSERT_TRUE(isEsContext()) << glGetString(GL_VERSION);
+    ASSERT_EQ(isEsContext(), GetParam() == eGlApi::kEs3) << glGetString(GL_VERSION);
+    ASSERT_TRUE(glCapabilities().known);
 
     std::set<std::string> covered;
     int32_t programs = 0;
@@ -78,7 +81,8 @@ TEST(EsShaders, EveryStageOfTheShowTranslatesCompilesAndLinksOnOpenGlEs3)
         for (const auto& [kind, modules, stage] :
              {std::tuple{GL_VERTEX_SHADER, shader.vertexModules(), eShaderStage::kVertex},
               std::tuple{GL_FRAGMENT_SHADER, shader.fragmentModules(), eShaderStage::kFragment}}) {
-            const cGlslTranslation translated = translateForEs(readModules(modules), stage);
+            const cGlslTranslation translated =
+                translateGlsl(readModules(modules), stage, glCapabilities().glslVersion);
             EXPECT_TRUE(translated.problems.empty()) << translated.problems.front();
             std::string log;
             const GLuint compiled = compile(kind, translated.source, log);
@@ -104,7 +108,12 @@ TEST(EsShaders, EveryStageOfTheShowTranslatesCompilesAndLinksOnOpenGlEs3)
     }
 }
 
-// A stage that does not compile on ES is reported as on the desktop: "frag prog fail:" with the
+INSTANTIATE_TEST_SUITE_P(BothContexts, ShowShaders, testing::Values(eGlApi::kDesktop, eGlApi::kEs3),
+                         [](const testing::TestParamInfo<eGlApi>& info) {
+                             return info.param == eGlApi::kEs3 ? "Es3" : "Core33";
+                         });
+
+// A stage that does not compile is reported: "frag prog fail:" with the
 // compiler's log on standard output, the module named on standard error.
 TEST(EsShaders, AStageThatFailsToCompileIsReportedWithItsModule)
 {

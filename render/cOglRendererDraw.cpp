@@ -242,9 +242,11 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     }
     keepDriverBuffersInProcess();
     const double profiled = mProfile ? beginProfiledView(*camera, pass) : 0.0;
-    // What the view changes of the enables and the current colour is undone after it.
+    // What the view changes of the enables, the current colour and the stage program's texturing
+    // is undone after it.
     const std::array<GLboolean, 3> enables = saveEnables();
     const std::array<float, 4> colour = mCurrentColor;
+    const eStageTexture texturing = mStageTexture;
     pushMatrix(kProjection);
     loadMatrix(kProjection, camera->getProjection().value);
     pushMatrix(kModelview);
@@ -263,6 +265,7 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     popMatrix(kModelview);
     popMatrix(kProjection);
     mCurrentColor = colour;
+    mStageTexture = texturing;
     restoreEnables(enables);
     if (mProfile) {
         profileEnd(profiled, "view " + mProfileView, false, 0, 0, false);

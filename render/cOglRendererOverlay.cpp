@@ -115,6 +115,7 @@ void cOglRenderer::drawOverlayImage(cOverlayItem& item)
 {
     const std::array<GLboolean, 3> enables = saveEnables();
     const std::array<float, 4> colour = mCurrentColor;
+    const eStageTexture texturing = mStageTexture;
     if (item.material) {
         if (!item.materialPrepared) {
             prepareMaterial(*item.material, nullptr);
@@ -127,6 +128,7 @@ void cOglRenderer::drawOverlayImage(cOverlayItem& item)
     drawQuad(item.x, item.y, item.x + item.width, item.y + item.height, record, 0.0f, 1.0f, 1.0f, 0.0f);
     restoreEnables(enables);
     mCurrentColor = colour;
+    mStageTexture = texturing;
     glUseProgram(0);
 }
 

@@ -12,8 +12,10 @@ namespace qvr {
 
 bool cSystemWrapperSDL::openWindowAndRun(const char* title, int32_t width, int32_t height, bool)
 {
-    const bool fullscreen = mChoice == eFullscreenChoice::kAsk ? askYesNo("Do you want to fullscreen?", "Quorvane")
-                                                               : mChoice == eFullscreenChoice::kFullscreen;
+    // Without a display there is no one to ask: the window's failure names the cause first.
+    const bool ask = mChoice == eFullscreenChoice::kAsk && openVideo();
+    const bool fullscreen = ask ? askYesNo("Do you want to fullscreen?", "Quorvane")
+                                : mChoice == eFullscreenChoice::kFullscreen;
     cSystemWrapper::openWindowAndRun(title, width, height, fullscreen);
     if (!createGlWindow(width, height, title, fullscreen)) {
         return false;

@@ -3,6 +3,7 @@
 
 #include "core/cInputSystemSDL.h"
 #include "core/cMouseState.h"
+#include "core/displayLoss.h"
 #include "core/messageBox.h"
 
 #include <GL/glew.h>
@@ -99,7 +100,11 @@ bool initVideo()
     requested = "emscripten";
 #endif
     if (requested && *requested) {
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        watchDisplayConnection();
+        return true;
     }
     const struct {
         const char* variable;
@@ -115,6 +120,7 @@ bool initVideo()
         // A busy display server can refuse a connection for a moment: try a few times.
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                watchDisplayConnection();
                 return true;
             }
             SDL_Delay(100);
@@ -231,6 +237,11 @@ cBlitRect fitInside(int32_t width, int32_t height, int32_t outerWidth, int32_t o
     return rect;
 }
 
+bool openVideo()
+{
+    return initVideo();
+}
+
 unsigned int windowFramebuffer()
 {
     return windowState().framebuffer;
@@ -305,6 +316,10 @@ bool createGlContext()
 
 void closeVideo()
 {
+    // A lost display cannot be told anything: SDL would wait for its answers for ever.
+    if (displayLost()) {
+        return;
+    }
     releaseGlContext();
     cWindowState& state = windowState();
     if (state.window) {

@@ -62,6 +62,9 @@ std::string glVersionString();
 //! Called once per idle pass between the clear and the swap; false ends the loop unswapped.
 using cRenderCallback = bool (*)();
 
+//! Opens the video system on the display the environment names (once; later calls say whether it
+//! is open). False, with SDL's error saying why, when there is no display to open.
+bool openVideo();
 //! Opens the video system, then the window (fullscreen in an exact width x height mode when asked
 //! and available) and its context. Failures show the matching error box and return false.
 bool createGlWindow(int32_t width, int32_t height, const char* title, bool fullscreen);

@@ -1,6 +1,8 @@
 // Message boxes through SDL, which opens its own connection to the display.
 #include "core/messageBox.h"
 
+#include "core/displayLoss.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,6 +11,9 @@ namespace qvr {
 
 bool showMessage(const char* text, const char* caption)
 {
+    if (displayLost()) {
+        return false;
+    }
     return SDL_ShowSimpleMessageBox(0, caption, text, nullptr) == 0;
 }
 

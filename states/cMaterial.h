@@ -24,11 +24,13 @@ public:
     //! Reads a material file into this material. binary true does nothing and returns true.
     //! A file that cannot be opened, or whose version is not 1, leaves the material unchanged
     //! and returns true. A malformed block makes it return false; what was read before stays.
-    //! Problems are reported on standard error with the file's path.
+    //! Problems are reported on standard error with the file's path, once per file: also those
+    //! that do not change the result (bytes that are not text, no version line, another version).
     bool load(const std::string& path, bool binary);
 
-    //! Reads the material file layout from a stream (what load does after opening the file).
-    bool read(std::istream& in);
+    //! Reads the material file layout from a stream (what load does after opening the file);
+    //! problem, when given, says what a read that stopped early found (empty when nothing).
+    bool read(std::istream& in, std::string* problem = nullptr);
     //! Writes the layout read() consumes. Returns whether the stream is still good.
     bool write(std::ostream& out) const;
 

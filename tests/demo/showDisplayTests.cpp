@@ -20,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <unistd.h>
+
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -189,4 +192,59 @@ TEST(Show, OnOpenGlEs3TheShowStartsWithItsMusicAndEscapeEndsIt)
     const cAudio audio = readAudio(scratch.file("es3.raw"));
     EXPECT_GT(audio.frames, 44100u) << "a second of sound or more";
     EXPECT_GT(audio.peak, 1000);
+}
+
+// No display at all: no question is attempted, and the first line names the cause and what to do.
+TEST(Show, WithoutADisplayTheFirstLineSaysWhyAndTheRunFails)
+{
+    qvr::test::cScratchDir scratch;
+    cShowRun show(QVR_RUN_DIR, {}, false, scratch.file("nodisplay"));
+    EXPECT_EQ(show.wait(60s), 1);
+    const std::string err = show.errors();
+    EXPECT_EQ(err.rfind("Quorvane: Window Creation Error. (no display to open a window on: DISPLAY and "
+                        "WAYLAND_DISPLAY are not set (SDL_VIDEODRIVER=offscreen asks for an invisible window))\n", 0),
+              0u)
+        << err;
+    EXPECT_EQ(err.find("could not be asked"), std::string::npos) << err;
+}
+
+// The X server going away under the show: the program notices, names the cause on standard error
+// and in CrashLog.txt, and ends with a failure status instead of spinning on the dead connection.
+TEST(Show, ALostDisplayEndsTheShowWithItsCause)
+{
+    qvr::test::cScratchDir scratch;
+    const std::string runDir = scratch.file("run");
+    fs::create_directory(runDir);
+    linkRunDirWithoutMusic(runDir);
+    fs::remove(runDir + "/CrashLog.txt");  // the run's own, not a link into the build's
+    // A private X server of the test's own, on a display number nobody else uses.
+    const int number = 700 + static_cast<int>(getpid() % 200);
+    const std::string display = ":" + std::to_string(number);
+    qvr::test::cChildProcess server({"/usr/bin/Xvfb", "", {}, false, scratch.file("xvfb.out"), scratch.file("xvfb.err"),
+                                     {display, "-screen", "0", "800x600x24", "-nolisten", "tcp"}});
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 40 && !fs::exists(socket); ++i) {
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(fs::exists(socket)) << qvr::test::readFile(scratch.file("xvfb.err"));
+    const std::string out = scratch.file("lost.out"), err = scratch.file("lost.err");
+    qvr::test::cChildProcess show({QVR_DEMO_BIN, runDir,
+                                   {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "disk"},
+                                    {"SDL_DISKAUDIOFILE", scratch.file("lost.raw")}, {"QVR_DEBUG_FRAMES", "1"}},
+                                   true, out, err, {"--windowed"}});
+    for (int i = 0; i < 240 && qvr::test::readFile(out).find("first frame at") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_NE(qvr::test::readFile(out).find("first frame at"), std::string::npos) << qvr::test::readFile(err);
+    std::this_thread::sleep_for(1s);
+    server.sendSignal(SIGTERM);
+    ASSERT_GE(server.wait(10s), 0);
+    const int status = show.wait(3s);
+    if (status == -1) {
+        show.sendSignal(SIGKILL);
+    }
+    EXPECT_EQ(status, 1) << qvr::test::readFile(err);
+    const std::string cause = "Crash: Crash in: glWindow display : the connection to the display was lost";
+    EXPECT_NE(qvr::test::readFile(err).find(cause), std::string::npos) << qvr::test::readFile(err);
+    EXPECT_EQ(qvr::test::readFile(runDir + "/CrashLog.txt").rfind(cause, 0), 0u);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -136,6 +137,42 @@ TEST_F(Material, UnreadableFilesLeaveTheMaterialAlone)
     writeFile(mDir.file("m.mat"), mSample);
     EXPECT_TRUE(m.load(mDir.file("m.mat"), true));
     EXPECT_EQ(written(m), before);
+}
+
+TEST_F(Material, AMaterialTheReaderCannotReadIsNamedOnceWithWhatIsWrong)
+{
+    // Each kind in a file of its own: (contents, what the line says).
+    std::string noise(4000, '\0');
+    std::mt19937 random(41);
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    noise[0] = '\x01';
+    const std::pair<std::string, std::string> damaged[] = {
+        {noise, "byte 0 (0x01) is not text"},
+        {"material version:2\n" + mSample.substr(mSample.find('\n') + 1), "version 2, where this program reads version 1"},
+        {"<material/>\n", "its first line is not \"material version:1\""},
+        {mSample.substr(0, mSample.find("blending")) + "nonsense\n", "the blending block is cut short or not where it should be"},
+    };
+    for (size_t k = 0; k < std::size(damaged); ++k) {
+        const std::string path = mDir.file("damaged" + std::to_string(k) + ".mat");
+        writeFile(path, damaged[k].first);
+        testing::internal::CaptureStderr();
+        cMaterial m;
+        const bool result = m.load(path, false);
+        m.load(path, false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        // The result is the reader's own: only a block that is not where it should be is false.
+        EXPECT_EQ(result, k != 3) << k;
+        const size_t line = said.find("cMaterial: ");
+        EXPECT_EQ(said.find("cMaterial: " + path + ": " + damaged[k].second), line) << said;
+        EXPECT_EQ(said.find("cMaterial: ", line + 1), std::string::npos) << "once per file: " << said;
+    }
+    // A good file says nothing.
+    testing::internal::CaptureStderr();
+    cMaterial good;
+    EXPECT_TRUE(load(mSample, good));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("cMaterial"), std::string::npos);
 }
 
 TEST_F(Material, ATextureBlockOfAnotherVersionIsSkippedByItsLine)

@@ -1,7 +1,7 @@
 // quorvane-track: the track editor. Loads the four curves of a track file, shows the generated
 // surface lit under an orbiting camera with the key editor on, and writes the curves back on Space.
 //
-//   quorvane-track [TRACK FILE]     (default Assets/Data/track.txt in the run directory)
+//   quorvane-track [--gl desktop|es3] [TRACK FILE]   (default Assets/Data/track.txt in the run directory)
 //
 // Drag a key's marker with the left mouse button; Space saves; Z pauses the orbit; Up and Down
 // move the camera in and out; Escape or closing the window quits.
@@ -120,9 +120,19 @@ int main(int argc, char** argv)
     // directory, entered next, holds the sample track and everything the editor draws with.
     std::error_code noPath;
     e.path = "Assets/Data/track.txt";
-    if (argc > 1) {
-        const std::filesystem::path given = std::filesystem::absolute(argv[1], noPath);
-        e.path = noPath ? std::string(argv[1]) : given.string();
+    int arg = 1;
+    if (arg < argc && std::string(argv[arg]) == "--gl") {
+        qvr::eGlApi api = qvr::eGlApi::kDesktop;
+        if (arg + 1 >= argc || !qvr::parseGlApi(argv[arg + 1], api)) {
+            std::fprintf(stderr, "usage: quorvane-track [--gl desktop|es3] [TRACK FILE]\n");
+            return 2;
+        }
+        qvr::setGlApi(api);
+        arg += 2;
+    }
+    if (arg < argc) {
+        const std::filesystem::path given = std::filesystem::absolute(argv[arg], noPath);
+        e.path = noPath ? std::string(argv[arg]) : given.string();
     }
     std::string error;
     if (!qvr::enterRunDirectory(error)) {

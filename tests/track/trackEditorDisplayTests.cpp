@@ -117,7 +117,10 @@ cKeyChange compareTracks(const std::string& before, const std::string& after)
 
 } // namespace
 
-TEST(TrackEditor, DragsAMarkerAndSavesTheTrack)
+// On either kind of context: the editor draws the same way on both.
+class TrackEditorOn : public testing::TestWithParam<const char*> {};
+
+TEST_P(TrackEditorOn, DragsAMarkerAndSavesTheTrack)
 {
     cScratchDir scratch;
     const std::string file = scratch.file("track.txt");
@@ -125,7 +128,8 @@ TEST(TrackEditor, DragsAMarkerAndSavesTheTrack)
     ASSERT_FALSE(original.empty());
     qvr::test::writeFile(file, original);
 
-    qvr::test::cChildProcess editor({QVR_TRACK_BIN, QVR_RUN_DIR, {}, true, scratch.file("out"), scratch.file("err"), {file}});
+    qvr::test::cChildProcess editor(
+        {QVR_TRACK_BIN, QVR_RUN_DIR, {}, true, scratch.file("out"), scratch.file("err"), {"--gl", GetParam(), file}});
     const std::string window = shell("timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane track editor$' | head -1");
     ASSERT_FALSE(window.empty()) << qvr::test::readFile(scratch.file("err"));
     shell("timeout 10 xdotool windowfocus --sync " + window + " key z");  // hold the orbit still
@@ -168,6 +172,9 @@ TEST(TrackEditor, DragsAMarkerAndSavesTheTrack)
     shell("timeout 10 xdotool key --window " + window + " Escape");
     EXPECT_EQ(editor.wait(20s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothContexts, TrackEditorOn, testing::Values("desktop", "es3"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(TrackEditor, RefusesATrackItCannotUse)
 {

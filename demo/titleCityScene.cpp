@@ -19,8 +19,9 @@ namespace {
 // Ungrown blocks between two grown ones that are drawn anyway rather than split the draw.
 constexpr uint32_t kBlockJoinGap = 8;
 
-// The template block at centre, its texture coordinates moved to glyph column and chain position.
-cMeshData titleBlock(const cMeshData& block, const cVec3f& centre, int32_t q, float distance)
+// The template block at centre, its texture coordinates moved to glyph column and chain position;
+// its place in the growth and its index among the blocks in "place" (where the mesh declares it).
+cMeshData titleBlock(const cMeshData& block, const cVec3f& centre, int32_t q, float distance, size_t index)
 {
     cMeshData copy = block;
     for (cVec3f& p : copy.positions) {
@@ -33,6 +34,7 @@ cMeshData titleBlock(const cMeshData& block, const cVec3f& centre, int32_t q, fl
     for (std::array<float, 2>& uv : copy.vec2["texCoord1"]) {
         uv = {uv[0] / columns + column, uv[1] + static_cast<float>(q) + distance};
     }
+    copy.vec2["place"].assign(copy.positions.size(), {static_cast<float>(q) + distance, static_cast<float>(index)});
     return copy;
 }
 
@@ -106,7 +108,8 @@ void buildTitleBlocks(float distance, int32_t level, int32_t vertical, const cVe
     for (int32_t q = level == 0 ? 0 : 1; q <= length; ++q) {
         const cVec3f centre = start.plus(direction.scaled(static_cast<float>(q) * kTitleBlockSize));
         if (centre.y >= 0.0f) {
-            appendMesh(*s.blocks, titleBlock(block, centre, q, distance));
+            const size_t index = block.positions.empty() ? 0 : s.blocks->getPositions().size() / block.positions.size();
+            appendMesh(*s.blocks, titleBlock(block, centre, q, distance, index));
         }
     }
     const cVec3f end = start.plus(direction.scaled(static_cast<float>(length) * kTitleBlockSize));
@@ -136,6 +139,7 @@ void buildTitleCityBlocks()
     s.blocks->getVec3Attributes()["tangent"];
     s.blocks->getVec3Attributes()["displace"];
     s.blocks->getVec2Attributes()["texCoord1"];
+    s.blocks->getVec2Attributes()["place"];
     loadMaterial(s.blocks, "Assets/Mat/gcity.mat");
     graph.getRoot()->addChild(s.blocks);
     buildTitleBlocks(0.0f, 0, 1, cVec3f(1, 0, 0), cVec3f(0, 2500, 0), static_cast<int32_t>(kTitle.size()), false);

@@ -2,11 +2,12 @@ uniform sampler2D glyphs;
 uniform sampler2D ramp;
 uniform float anim;
 varying vec2 vUv;
+flat varying float vOrder;
 varying float vLight;
 void main()
 {
-    // A block's faces carry its place in the growth as the whole part of v.
-    float order = floor(vUv.y);
+    // The block's place in the growth.
+    float order = vOrder;
     if (order > anim) {
         discard;
     }

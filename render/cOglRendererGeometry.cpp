@@ -222,10 +222,14 @@ void cOglRenderer::uploadCameraUniforms(const cProgramRecord& record, cGeometryN
             view = camera->getViewOrientation().toMatrix().multiply(translation);
         }
         view.invert();
-        glUniformMatrix4fv(it->second, 1, GL_FALSE, view.value);
+        if (mUniforms.changed(record.program, it->second, view.value, 16)) {
+            glUniformMatrix4fv(it->second, 1, GL_FALSE, view.value);
+        }
     }
     if (const auto it = record.vertexUniforms.find("qvrCamPos"); it != record.vertexUniforms.end()) {
-        glUniform3fv(it->second, 1, &camera->getWorldPosition().x);
+        if (mUniforms.changed(record.program, it->second, &camera->getWorldPosition().x, 3)) {
+            glUniform3fv(it->second, 1, &camera->getWorldPosition().x);
+        }
     }
 }
 

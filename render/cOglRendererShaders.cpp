@@ -270,22 +270,29 @@ void cOglRenderer::applyShaderVariables(cShaderState& state)
     const cShaderVariables& vertexVars = state.vertexVars();
     const cShaderVariables& fragmentVars = state.fragmentVars();
     cSystemWrapper& system = getSystemWrapper();
+    // Each value goes up only when it differs from what this program last got there.
+    const GLuint program = record->program;
+    const auto changed = [this, program](GLint at, const void* values, size_t count) {
+        return mUniforms.changed(program, at, static_cast<const float*>(values), count);
+    };
     for (const auto& [name, value] : fragmentVars.floats) {
-        if (const GLint at = location(record->fragmentUniforms, name); at != -1) {
-            const float v = value.evaluate(system.getAnimationPhase());
+        const GLint at = location(record->fragmentUniforms, name);
+        const float v = at == -1 ? 0.0f : value.evaluate(system.getAnimationPhase());
+        if (changed(at, &v, 1)) {
             glUniform1fv(at, 1, &v);
         }
     }
     for (const auto& [name, value] : vertexVars.floats) {
-        if (const GLint at = location(record->vertexUniforms, name); at != -1) {
-            const float v = value.evaluate(0.0f);
+        const GLint at = location(record->vertexUniforms, name);
+        const float v = at == -1 ? 0.0f : value.evaluate(0.0f);
+        if (changed(at, &v, 1)) {
             glUniform1fv(at, 1, &v);
         }
     }
     for (const auto* vars : {&fragmentVars, &vertexVars}) {
         const auto& names = vars == &fragmentVars ? record->fragmentUniforms : record->vertexUniforms;
         for (const auto& [name, value] : vars->vec2s) {
-            if (const GLint at = location(names, name); at != -1) {
+            if (const GLint at = location(names, name); changed(at, value.data(), 2)) {
                 glUniform2fv(at, 1, value.data());
             }
         }
@@ -293,8 +300,9 @@ void cOglRenderer::applyShaderVariables(cShaderState& state)
     for (const auto* vars : {&fragmentVars, &vertexVars}) {
         const auto& names = vars == &fragmentVars ? record->fragmentUniforms : record->vertexUniforms;
         for (const auto& [name, value] : vars->vec3s) {
-            if (const GLint at = location(names, name); at != -1) {
-                const cVec3f v = value.evaluate(system.getAnimationPhase());
+            const GLint at = location(names, name);
+            const cVec3f v = at == -1 ? cVec3f() : value.evaluate(system.getAnimationPhase());
+            if (changed(at, &v.x, 3)) {
                 glUniform3fv(at, 1, &v.x);
             }
         }
@@ -302,7 +310,8 @@ void cOglRenderer::applyShaderVariables(cShaderState& state)
     for (const auto* vars : {&fragmentVars, &vertexVars}) {
         const auto& names = vars == &fragmentVars ? record->fragmentUniforms : record->vertexUniforms;
         for (const auto& [name, value] : vars->ints) {
-            if (const GLint at = location(names, name); at != -1) {
+            static_assert(sizeof(value) == sizeof(float), "an int is kept as the bits of a float");
+            if (const GLint at = location(names, name); changed(at, &value, 1)) {
                 glUniform1iv(at, 1, &value);
             }
         }

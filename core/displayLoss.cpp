@@ -43,7 +43,7 @@ bool displayLost()
 
 const char* displayLostMessage()
 {
-    return "the connection to the display was lost (its X server ended or closed it); the show cannot go on";
+    return "the connection to the display was lost (its X server ended or closed it)";
 }
 
 } // namespace qvr

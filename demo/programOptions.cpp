@@ -55,7 +55,7 @@ const char* programUsage()
            "Without options it asks \"Do you want to fullscreen?\" (Return = Yes, Escape = No).\n"
            "  --fullscreen   answer Yes in advance: an 800x600 fullscreen mode, no question\n"
            "  --windowed     answer No in advance: an 800x600 window, no question\n"
-           "  --gl es3       draw on an OpenGL ES 3.0 context (default: --gl desktop, OpenGL 2.1)\n"
+           "  --gl es3       draw on an OpenGL ES 3.0 context (default: --gl desktop, OpenGL 3.3 core)\n"
            "  --help         this text\n"
            "  --version      the release\n"
            "Escape ends the show. The data is read from the working directory when it is a run\n"

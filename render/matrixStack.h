@@ -1,8 +1,7 @@
-// The renderer's own matrix stacks (projection, modelview). A fixed-function GL keeps these for
-// its vertex stage; an OpenGL ES context has none, so the renderer keeps them itself and hands
-// them to the driver (desktop) or to the stage as values (ES). The arithmetic is a fixed-function
-// GL's own, in single precision and in its order, so that a matrix made here is the matrix the
-// driver would have made, to the bit: the desktop pictures do not move.
+// The renderer's own matrix stacks (projection, modelview), which it hands to every program as
+// values. The arithmetic is a fixed-function GL's own, in single precision and in its order, so
+// that a matrix made here is the matrix such a driver would have made, to the bit: the show's
+// pictures were made with those.
 #pragma once
 
 #include <array>

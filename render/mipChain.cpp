@@ -1,4 +1,4 @@
-// Mip chains without GLU.
+// Mip chains made by the engine.
 #include "render/mipChain.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// A texture's mip chain made by the engine, for contexts without GLU (OpenGL ES, WebGL): the
-// picture brought to power-of-two sides as GLU does (the nearest power of two of each side), then
+// A texture's mip chain made by the engine, the same on every context: the picture brought to
+// power-of-two sides as GLU did (the nearest power of two of each side), then
 // halved level by level down to 1 x 1, each texel the mean of the two or four below it.
 #pragma once
 

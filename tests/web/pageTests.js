@@ -28,15 +28,15 @@ const root = process.env.QVR_ROOT || path.resolve(__dirname, '../..');
 const site = path.join(root, 'build-web/site');
 const work = path.join(root, 'build-web/tests');
 // The PSNR a frame of the page must reach against the native one: 30 dB (measured with Chromium's
-// software renderer against llvmpipe: 36.9 dB and more), except at 180000 ms, where the title
-// city's blocks have flown far apart: there the floor is what was measured (23.2 dB in Chromium,
-// 23.5 dB in Firefox at quarter size) less 2 dB. The blocks' spin and glyph rows are exact on every
-// GPU, and the frame stays there with the spin held constant, and in Firefox, which rasterises
-// with the same llvmpipe as the native run: what is left is not the spin's arithmetic.
+// software renderer against llvmpipe: 36.9 dB and more; the title city's blocks spin by an integer
+// hash and read their glyphs from exact coordinates, so at 180000 ms too: 39.4 dB). Firefox's
+// frame at 180000 ms, where the blocks have flown far apart, measures 24.7 dB at quarter size:
+// there its floor is that less 2 dB.
 const psnrMin = Number(process.env.QVR_WEB_PSNR_MIN || 30);
 const psnrFloors = {
-    180000: 21,
+    firefox: { 180000: 22 },
 };
+const nativeFramesMade = new Set();
 const failures = [];
 let browserName = 'chromium';
 
@@ -85,7 +85,10 @@ async function frames(page, url) {
     for (const ms of moments()) {
         const native = path.join(dir, 'native', `${ms}.png`);
         const web = path.join(webDir, `${ms}.png`);
-        if (!fs.existsSync(native)) {
+        // Made anew by each run (the second browser reuses them): frames left by an earlier build
+        // would compare the page with a program that is no longer there.
+        if (!nativeFramesMade.has(ms)) {
+            nativeFramesMade.add(ms);
             execFileSync(path.join(root, 'build/bin/quorvane-capture'), ['--run-dir', path.join(root, 'build/run'),
                 '--at', String(ms), '-o', native], { stdio: ['ignore', 'ignore', 'inherit'] });
         }
@@ -121,7 +124,7 @@ async function frames(page, url) {
         path.join(root, `build-web/review-${browserName}.png`)]);
     console.log(`review: build-web/review-${browserName}.png (native | ${browserName} | difference x4)`);
     for (const row of rows) {
-        const floor = Math.min(psnrMin, psnrFloors[row.ms] || psnrMin);
+        const floor = Math.min(psnrMin, (psnrFloors[browserName] || {})[row.ms] || psnrMin);
         check(row.db >= floor, `the frame at ${row.ms} ms matches the native one (${row.db.toFixed(2)} dB >= ${floor})`);
     }
     check(rows.every((row) => row.exceptions === 0), 'no JavaScript exception while drawing the frames');

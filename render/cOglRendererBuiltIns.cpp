@@ -196,6 +196,7 @@ cProgramRecord cOglRenderer::linkBuiltInProgram(const char* vertexSource, const 
     GLint linked = GL_FALSE;
     glGetProgramiv(record.program, GL_LINK_STATUS, &linked);
     record.linked = linked == GL_TRUE;
+    record.discards = std::strstr(fragmentSource, "discard") != nullptr;
     resolveBuiltIns(record);
     return record;
 }

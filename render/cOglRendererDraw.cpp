@@ -247,6 +247,8 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     const std::array<GLboolean, 3> enables = saveEnables();
     const std::array<float, 4> colour = mCurrentColor;
     const eStageTexture texturing = mStageTexture;
+    // Each view starts with nothing known of the depth buffer.
+    mOcclusion.startOver();
     pushMatrix(kProjection);
     loadMatrix(kProjection, camera->getProjection().value);
     pushMatrix(kModelview);
@@ -264,6 +266,7 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
 
     popMatrix(kModelview);
     popMatrix(kProjection);
+    mOcclusion.forget();
     mCurrentColor = colour;
     mStageTexture = texturing;
     restoreEnables(enables);
@@ -347,6 +350,7 @@ void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialInde
         drawGeometry(geometry, time, node->getTriangleRanges());
         popMatrix(kModelview);
     } else if (type == kNodeTrack) {
+        mOcclusion.forget();  // its lines and markers are not followed
         pushMatrix(kModelview);
         drawTrackEditor(static_cast<cTrackNode*>(node));
         popMatrix(kModelview);

@@ -6,6 +6,7 @@
 #include "render/glslTranslate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -101,6 +102,16 @@ uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std
 }
 
 
+// How many triangles of a mesh of total the ranges name.
+uint64_t rangeTotal(const std::vector<cTriangleRange>& ranges, size_t total)
+{
+    uint64_t sum = 0;
+    for (const cTriangleRange& r : ranges) {
+        sum += r.first < total ? std::min<uint64_t>(r.count, total - r.first) : 0;
+    }
+    return sum;
+}
+
 uint32_t triangleCount(const cGeometryNode& node)
 {
     return static_cast<uint32_t>(std::min<size_t>(node.getTriangles().size(), UINT32_MAX));
@@ -159,6 +170,7 @@ void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNod
                              "it is not drawn\n", geometry->getName().c_str(), count);
         return;
     }
+    geometry->releaseSpareCapacity();
     cVertexBufferSet set;
     set.positions = uploadBuffer(GL_ARRAY_BUFFER, geometry->getPositions());
     geometry->setVertexBufferSlot(static_cast<int32_t>(mVertexBuffers.size()));
@@ -296,8 +308,13 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
         const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
         const std::vector<cTriangleRange> visible =
             visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
+        const uint64_t inView = rangeTotal(visible, node.getTriangles().size());
+        mTrianglesOutside += static_cast<int64_t>(
+            (ranges ? rangeTotal(*ranges, node.getTriangles().size()) : node.getTriangles().size()) - inView);
         if (stage->isStill() && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
-            const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, visible, grid));
+            const cDepthUse depth = depthUseOfDraw(node, grid);
+            const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, visible, grid, &depth));
+            noteLeftOut(inView, kept);
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
@@ -390,6 +407,77 @@ bool cOglRenderer::leavesOutSlivers()
     return mSliverCulling == 1;
 }
 
+void cOglRenderer::noteLeftOut(uint64_t wanted, size_t kept)
+{
+    const int64_t hidden = static_cast<int64_t>(mCoverage.hiddenCount());
+    mTrianglesHidden += hidden;
+    mTrianglesSlivers += static_cast<int64_t>(wanted) - static_cast<int64_t>(kept) - hidden;
+}
+
+double cOglRenderer::depthQuantum()
+{
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    const GLenum attachment = framebuffer != 0 ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    if (type == GL_NONE) {
+        return 0.0;  // without a depth buffer the test passes everything
+    }
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &bits);
+    // A float buffer keeps 24 bits of a depth near 1.
+    return bits > 0 ? std::ldexp(1.0, -std::min(bits, 23)) : 0.0;
+}
+
+cDepthUse cOglRenderer::depthUseOfDraw(const cGeometryNode& node, const cPixelGrid& grid)
+{
+    cDepthUse use;
+    if (!mOcclusion.ready(grid, mOcclusion.pending() ? depthQuantum() : 0.0)) {
+        return use;
+    }
+    GLint function = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &function);
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    const bool testing = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    if (testing && mask == GL_TRUE && function != GL_LESS && function != GL_LEQUAL && function != GL_EQUAL &&
+        function != GL_NEVER) {
+        // This draw may leave the buffer farther than it was.
+        mOcclusion.forget();
+        return use;
+    }
+    if (!testing || (function != GL_LESS && function != GL_LEQUAL)) {
+        return use;  // without the test nothing is written to the buffer either
+    }
+    use.depth = &mOcclusion;
+    use.test = true;
+    const cProgramRecord* record = programRecord(mCurrentMaterial->getShaderState().getProgramId());
+    if (!record) {
+        record = &stageProgram();
+    }
+    use.write = mask == GL_TRUE && glIsEnabled(GL_POLYGON_OFFSET_FILL) == GL_FALSE && record->linked;
+    if (use.write && record->discards) {
+        const cKeptFragments* model =
+            mVertexStages ? mVertexStages->keptFragments(mCurrentMaterial->getShaderState().fragmentModules())
+                          : nullptr;
+        use.write = model && (*model)(node, mCurrentMaterial->getShaderState().vertexVars(), mSolidVertices) &&
+                    mSolidVertices.size() == node.getPositions().size();
+        use.solidVertices = &mSolidVertices;
+    }
+    if (use.write && glIsEnabled(GL_CULL_FACE) == GL_TRUE) {
+        GLint culled = GL_BACK;
+        GLint front = GL_CCW;
+        glGetIntegerv(GL_CULL_FACE_MODE, &culled);
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        const int8_t frontTurn = front == GL_CW ? -1 : 1;
+        use.facing = culled == GL_FRONT_AND_BACK ? 2 : (culled == GL_FRONT ? -frontTurn : frontTurn);
+    }
+    return use;
+}
+
 bool cOglRenderer::sliversWorthLeavingOut(const cGeometryNode& node, const cPixelGrid& grid)
 {
     const auto it = mSliverSkips.find({&node, grid.width, grid.height});
@@ -426,7 +514,9 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
     }
     mStagePlacement.slack = -1.0f;
     stage.model(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
-    const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid));
+    const cDepthUse depth = depthUseOfDraw(node, grid);
+    const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid, &depth));
+    noteLeftOut(rangeTotal(wanted, node.getTriangles().size()), kept);
     rememberSlivers(node, grid, wanted, kept);
     return kept;
 }

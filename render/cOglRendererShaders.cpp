@@ -206,10 +206,12 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
         stageSource(readStage(state.vertexModules(), kFallbackVertex, record.vertexUniforms, &record.attributes,
                               complete),
                     eShaderStage::kVertex));
-    const GLuint fragment = compileStage(
-        GL_FRAGMENT_SHADER,
+    const std::string fragmentSource =
         stageSource(readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr, complete),
-                    eShaderStage::kFragment));
+                    eShaderStage::kFragment);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentSource);
+    record.discards = fragmentSource.find("discard") != std::string::npos ||
+                      fragmentSource.find("gl_FragDepth") != std::string::npos;
     const bool vertexCompiled = reportCompile(vertex, "vert", key, state.vertexModules());
     const bool fragmentCompiled = reportCompile(fragment, "frag", key, state.fragmentModules());
 

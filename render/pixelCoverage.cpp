@@ -18,6 +18,12 @@ constexpr double kSnapSlack = 1.0 / 64.0;
 // Beyond this many half-views from the centre a vertex is not trusted: the rasteriser may clip
 // such a triangle into new vertices of its own.
 constexpr double kTrustedReach = 4.0;
+// Added to a depth the rasteriser interpolates between its corners in float: five steps of
+// float at 1.
+constexpr double kDepthRounding = 3e-7;
+// A float product of four terms rounds by at most 4 u / (1 - 4 u) of the sum of their
+// magnitudes (u = 2^-24); twice that.
+constexpr double kProductRounding = 5e-7;
 
 // Column-major product a * b.
 void multiply(const float a[16], const float b[16], double out[16])
@@ -97,6 +103,7 @@ void cPixelCoverage::project(const cVec3f& p, cScreenVertex& v) const
     const double w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
     v.column = kNoGap;
     v.row = kNoGap;
+    v.trusted = false;
     // In front of the eye by more than the error of w, so the division keeps its bound.
     if (!(w > 2.0 * mErrorW) || !std::isfinite(x) || !std::isfinite(y)) {
         return;
@@ -115,20 +122,202 @@ void cPixelCoverage::project(const cVec3f& p, cScreenVertex& v) const
     const double boundY = (mErrorY + std::fabs(ny) * mErrorW) * 2.0 * inverse * mHalfHeight + window;
     v.column = gapOf(sx, boundX, mGridX, mGridWidth);
     v.row = gapOf(sy, boundY, mGridY, mGridHeight);
+    if (!mDepthUse) {
+        return;
+    }
+    const double z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+    const double nz = z * inverse;
+    if (!std::isfinite(nz)) {
+        return;
+    }
+    // Depths of nearby surfaces differ by little more than float's rounding near 1, so the
+    // depth's bound follows the stage's two products at this vertex. The eye position's rounding
+    // (and a moving stage's slack) moves the vertex, which changes z / w only through
+    // P_z - (z / w) P_w, nearly nothing for a perspective; the projection's own rounding is
+    // relative to |P| |eye|.
+    const double* mv = mModelview;
+    const double ax = std::fabs(p.x);
+    const double ay = std::fabs(p.y);
+    const double az = std::fabs(p.z);
+    double eye[4];
+    double eyeError[3];
+    double eyeSize[4];
+    for (int r = 0; r < 3; ++r) {
+        eye[r] = mv[r] * p.x + mv[4 + r] * p.y + mv[8 + r] * p.z + mv[12 + r];
+        eyeError[r] = kProductRounding * (std::fabs(mv[r]) * ax + std::fabs(mv[4 + r]) * ay +
+                                          std::fabs(mv[8 + r]) * az + std::fabs(mv[12 + r])) +
+                      mEyeSlack[r];
+        eyeSize[r] = std::fabs(eye[r]) + eyeError[r];
+    }
+    eyeSize[3] = 1.0;
+    const double* pz = mProjectionZ;
+    const double* pw = mProjectionW;
+    double moved = 0.0;
+    double movedW = 0.0;
+    double roundingZ = 0.0;
+    double roundingW = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        if (k < 3) {
+            moved += std::fabs(pz[k] - nz * pw[k]) * eyeError[k];
+            movedW += std::fabs(pw[k]) * eyeError[k];
+        }
+        roundingZ += std::fabs(pz[k]) * eyeSize[k];
+        roundingW += std::fabs(pw[k]) * eyeSize[k];
+    }
+    const double errorW = movedW + kProductRounding * roundingW;
+    if (!(w > 2.0 * errorW)) {
+        return;
+    }
+    const double errorNz = (moved + kProductRounding * (roundingZ + std::fabs(nz) * roundingW)) / (w - errorW);
+    v.trusted = true;
+    v.x = static_cast<float>(sx);
+    v.y = static_cast<float>(sy);
+    v.z = static_cast<float>(0.5 * nz + 0.5);
+    v.bound = static_cast<float>(std::max(boundX, boundY) + 2e-7 * (std::fabs(sx) + std::fabs(sy)) + 1e-6);
+    // Halved into window depth, with the rasteriser's rounding of the division and the window
+    // transform, and this float's own.
+    v.zBound = static_cast<float>(0.5 * errorNz + 2.5e-7);
+}
+
+bool cOcclusionDepth::ready(const cPixelGrid& grid, double quantum)
+{
+    if (mPending) {
+        mPending = false;
+        mValid = quantum > 0.0 && grid.width > 0 && grid.height > 0;
+        if (mValid) {
+            mX = grid.x;
+            mY = grid.y;
+            mWidth = grid.width;
+            mHeight = grid.height;
+            mQuantum = quantum;
+            mDepth.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), HUGE_VALF);
+        }
+    }
+    // Another viewport within the view: its depths are not these.
+    if (mValid && (grid.x != mX || grid.y != mY || grid.width != mWidth || grid.height != mHeight)) {
+        mValid = false;
+    }
+    return mValid;
+}
+
+bool cPixelCoverage::hiddenByDepth(const cScreenVertex& a, const cScreenVertex& b, const cScreenVertex& c,
+                                   bool solid)
+{
+    if (!(a.trusted && b.trusted && c.trusted)) {
+        return false;
+    }
+    cOcclusionDepth& buffer = *mDepthUse->depth;
+    const double bound = std::max({a.bound, b.bound, c.bound});
+    const double xMin = std::min({a.x, b.x, c.x}) - bound;
+    const double xMax = std::max({a.x, b.x, c.x}) + bound;
+    const double yMin = std::min({a.y, b.y, c.y}) - bound;
+    const double yMax = std::max({a.y, b.y, c.y}) + bound;
+    // The pixel centres (i + 0.5, j + 0.5) of the viewport in the triangle's box.
+    const int32_t i0 = std::max(buffer.mX, static_cast<int32_t>(std::ceil(xMin - 0.5)));
+    const int32_t i1 = std::min(buffer.mX + buffer.mWidth - 1, static_cast<int32_t>(std::floor(xMax - 0.5)));
+    const int32_t j0 = std::max(buffer.mY, static_cast<int32_t>(std::ceil(yMin - 0.5)));
+    const int32_t j1 = std::min(buffer.mY + buffer.mHeight - 1, static_cast<int32_t>(std::floor(yMax - 0.5)));
+    if (i0 > i1 || j0 > j1) {
+        return true;
+    }
+    // Edge functions E_k(p) = (to - from) x (p - from), k = ab, bc, ca: a centre is covered only
+    // when all three have one sign. With each corner off by at most bound in x and y, E_k moves
+    // by at most bound (2 |p - from| + |to - from|) + 4 bound^2 (1-norms), |p - from| within
+    // the box.
+    const double reach = (xMax - xMin) + (yMax - yMin);
+    const cScreenVertex* corners[3] = {&a, &b, &c};
+    double ex[3], ey[3], ox[3], oy[3], margin[3];
+    for (int k = 0; k < 3; ++k) {
+        const cScreenVertex& from = *corners[k];
+        const cScreenVertex& to = *corners[(k + 1) % 3];
+        ex[k] = static_cast<double>(to.x) - from.x;
+        ey[k] = static_cast<double>(to.y) - from.y;
+        ox[k] = from.x;
+        oy[k] = from.y;
+        margin[k] = bound * (2.0 * reach + std::fabs(ex[k]) + std::fabs(ey[k])) + 4.0 * bound * bound + 1e-9;
+    }
+    const auto edges = [&](double px, double py, double e[3]) {
+        for (int k = 0; k < 3; ++k) {
+            e[k] = ex[k] * (py - oy[k]) - ey[k] * (px - ox[k]);
+        }
+    };
+    const double nearest = std::min({a.z - a.zBound, b.z - b.zBound, c.z - c.zBound}) - kDepthRounding;
+    const size_t stride = static_cast<size_t>(buffer.mWidth);
+    // Row j of the buffer, indexed by i - x.
+    const auto rowOf = [&buffer, stride](int32_t j) {
+        return buffer.mDepth.data() + static_cast<size_t>(j - buffer.mY) * stride;
+    };
+    if (mDepthUse->test) {
+        // Behind by two steps of the buffer at every centre it may cover: the buffer's rounding
+        // of both depths cannot make them equal. A centre with one edge function surely above 0
+        // and another surely below is covered by no placement of the corners.
+        const float limit = static_cast<float>(nearest - 2.0 * buffer.mQuantum);
+        bool hidden = true;
+        for (int32_t j = j0; j <= j1 && hidden; ++j) {
+            const float* row = rowOf(j);
+            for (int32_t i = i0; i <= i1; ++i) {
+                if (row[i - buffer.mX] < limit) {
+                    continue;
+                }
+                double e[3];
+                edges(i + 0.5, j + 0.5, e);
+                const bool above = e[0] > margin[0] || e[1] > margin[1] || e[2] > margin[2];
+                const bool below = e[0] < -margin[0] || e[1] < -margin[1] || e[2] < -margin[2];
+                if (!(above && below)) {
+                    hidden = false;
+                    break;
+                }
+            }
+        }
+        if (hidden) {
+            return true;
+        }
+    }
+    if (!mDepthUse->write || !solid || mDepthUse->facing == 2) {
+        return false;
+    }
+    // Only a triangle the clip volume leaves whole covers every centre inside it.
+    const double farthest = std::max({a.z + a.zBound, b.z + b.zBound, c.z + c.zBound}) + kDepthRounding;
+    if (!(nearest > 0.0 && farthest < 1.0)) {
+        return false;
+    }
+    float depth = static_cast<float>(farthest);
+    if (static_cast<double>(depth) < farthest) {
+        depth = std::nextafter(depth, HUGE_VALF);  // rounded up, never nearer
+    }
+    // A centre is surely inside when all three edge functions are surely of the sign of the
+    // triangle's turn (which is then sure as well); only faces that are drawn write.
+    const double area = ex[0] * ey[2] * -1.0 + ey[0] * ex[2];
+    const int8_t turn = area > 0.0 ? 1 : (area < 0.0 ? -1 : 0);
+    if (turn == 0 || (mDepthUse->facing != 0 && mDepthUse->facing != turn)) {
+        return false;
+    }
+    for (int32_t j = j0; j <= j1; ++j) {
+        float* row = rowOf(j);
+        for (int32_t i = i0; i <= i1; ++i) {
+            double e[3];
+            edges(i + 0.5, j + 0.5, e);
+            float& held = row[i - buffer.mX];
+            if (e[0] * turn > margin[0] && e[1] * turn > margin[1] && e[2] * turn > margin[2] && depth < held) {
+                held = depth;
+            }
+        }
+    }
+    return false;
 }
 
 const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode& mesh,
                                                               const std::vector<cTriangleRange>& ranges,
-                                                              const cPixelGrid& grid)
+                                                              const cPixelGrid& grid, const cDepthUse* depth)
 {
     return covering(mesh, mesh.getPositions().data(), nullptr, mesh.getPositions().size(),
-                    positionReach(mesh.getCullingChunks()), 0.0, ranges, grid);
+                    positionReach(mesh.getCullingChunks()), 0.0, ranges, grid, depth);
 }
 
 const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode& mesh,
                                                               const cStagePlacement& placement,
                                                               const std::vector<cTriangleRange>& ranges,
-                                                              const cPixelGrid& grid)
+                                                              const cPixelGrid& grid, const cDepthUse* depth)
 {
     const size_t vertexCount = mesh.getPositions().size();
     const double slack = placement.slack;
@@ -136,11 +325,11 @@ const std::vector<uint32_t>& cPixelCoverage::coveringIndices(const cGeometryNode
     if (placement.positions.size() != vertexCount || !(slack >= 0.0) || !(placement.reach >= 0.0) ||
         !std::isfinite(reach)) {
         // Nothing can be told: every valid triangle of the mesh is kept.
-        return covering(mesh, mesh.getPositions().data(), nullptr, vertexCount, HUGE_VAL, 0.0, ranges, grid);
+        return covering(mesh, mesh.getPositions().data(), nullptr, vertexCount, HUGE_VAL, 0.0, ranges, grid, depth);
     }
     const std::vector<uint32_t>& aliases = mesh.getPositionAliases();
     return covering(mesh, placement.positions.data(), aliases.size() == vertexCount ? aliases.data() : nullptr,
-                    vertexCount, reach, slack, ranges, grid);
+                    vertexCount, reach, slack, ranges, grid, depth);
 }
 
 bool cPixelCoverage::setGrid(const cPixelGrid& grid, double reach, double slack)
@@ -160,6 +349,16 @@ bool cPixelCoverage::setGrid(const cPixelGrid& grid, double reach, double slack)
     mErrorX = kStageRounding * clip[0] + clipSlack[0];
     mErrorY = kStageRounding * clip[1] + clipSlack[1];
     mErrorW = kStageRounding * clip[3] + clipSlack[3];
+    for (int k = 0; k < 16; ++k) {
+        mModelview[k] = grid.modelview[k];
+    }
+    for (int k = 0; k < 4; ++k) {
+        mProjectionZ[k] = grid.projection[k * 4 + 2];
+        mProjectionW[k] = grid.projection[k * 4 + 3];
+    }
+    for (int k = 0; k < 3; ++k) {
+        mEyeSlack[k] = eyeSlack[k];
+    }
     multiply(grid.projection, grid.modelview, mClip);
     mHalfWidth = 0.5 * grid.width;
     mHalfHeight = 0.5 * grid.height;
@@ -217,6 +416,14 @@ uint32_t* cPixelCoverage::keepRange(const std::vector<cTriangle>& triangles, con
             if (oneColumn || oneRow) {
                 continue;
             }
+            if (mDepthUse) {
+                const std::vector<uint8_t>* solid = mDepthUse->solidVertices;
+                const bool solidTriangle = !solid || ((*solid)[t[0]] && (*solid)[t[1]] && (*solid)[t[2]]);
+                if (hiddenByDepth(a, b, c, solidTriangle)) {
+                    ++mHidden;
+                    continue;
+                }
+            }
         }
         out[0] = t[0];
         out[1] = t[1];
@@ -229,10 +436,18 @@ uint32_t* cPixelCoverage::keepRange(const std::vector<cTriangle>& triangles, con
 const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh, const cVec3f* positions,
                                                        const uint32_t* aliases, size_t vertexCount, double reach,
                                                        double slack, const std::vector<cTriangleRange>& ranges,
-                                                       const cPixelGrid& grid)
+                                                       const cPixelGrid& grid, const cDepthUse* depth)
 {
     const std::vector<cTriangle>& triangles = mesh.getTriangles();
     const bool judged = setGrid(grid, reach, slack);
+    mHidden = 0;
+    // The depth buffer is used only for the viewport it is kept for, and per-vertex flags only
+    // when there is one for every vertex.
+    const bool depthUsable = depth && depth->depth && (depth->test || depth->write) &&
+                             depth->depth->mValid && depth->depth->mX == grid.x && depth->depth->mY == grid.y &&
+                             depth->depth->mWidth == grid.width && depth->depth->mHeight == grid.height &&
+                             (!depth->solidVertices || depth->solidVertices->size() >= vertexCount);
+    mDepthUse = depthUsable ? depth : nullptr;
     newStamp(vertexCount);
     mPositions = positions;
     mAliases = aliases;
@@ -250,6 +465,7 @@ const std::vector<uint32_t>& cPixelCoverage::covering(const cGeometryNode& mesh,
     mIndices.resize(static_cast<size_t>(out - mIndices.data()));
     mPositions = nullptr;
     mAliases = nullptr;
+    mDepthUse = nullptr;
     return mIndices;
 }
 

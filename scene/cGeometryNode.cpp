@@ -203,6 +203,22 @@ void cGeometryNode::computeBounds()
     sphereAroundBox(lo, hi, mBoundsCentre, mBoundsRadius);
 }
 
+void cGeometryNode::releaseSpareCapacity()
+{
+    mTriangles.shrink_to_fit();
+    mPositions.shrink_to_fit();
+    for (auto& [name, values] : mVec2) {
+        values.shrink_to_fit();
+    }
+    for (auto& [name, values] : mVec3) {
+        values.shrink_to_fit();
+    }
+    for (auto& [name, values] : mVec4) {
+        values.shrink_to_fit();
+    }
+    mPositionAliases.shrink_to_fit();
+}
+
 void cGeometryNode::generateTangents(const std::string& name)
 {
     const size_t count = mPositions.size();

@@ -37,6 +37,9 @@ public:
     //! Without both for every vertex the attribute is left out; a vertex that gets no direction
     //! has (0, 0, 0).
     void generateTangents(const std::string& name);
+    //! Gives back what the arrays hold beyond their length (what growing them one vertex at a
+    //! time left over); done when the mesh goes up to the renderer.
+    void releaseSpareCapacity();
 
     std::vector<cTriangle>& getTriangles() { return mTriangles; }
     const std::vector<cTriangle>& getTriangles() const { return mTriangles; }

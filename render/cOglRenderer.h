@@ -2,6 +2,7 @@
 // buffers) lives in its tables, shared through reference-counted caches.
 #pragma once
 
+#include "core/glWindow.h"
 #include "render/cFont.h"
 #include "render/cRenderProfile.h"
 #include "render/cRenderer.h"
@@ -235,6 +236,9 @@ private:
     //! Whether draws of still meshes leave out the triangles that cover no pixel centre: on a
     //! software rasteriser without multisampling (asked once).
     bool leavesOutSlivers();
+    //! What rasterises for the context, as the system names it (asked once); QVR_RASTERISER=gpu
+    //! makes any context count as a GPU, to see what a GPU would be handed.
+    eRasteriser rasteriser();
     //! The same for a mesh whose vertex stage moves its vertices, from where the stage's model
     //! says they are (ranges null: the whole mesh); returns how many were drawn.
     size_t drawMovedCoveringTriangles(const cGeometryNode& node, const cVertexStage& stage,
@@ -265,6 +269,7 @@ private:
     float mLineWidth = -1.0f;  // as last set; -1 until the first line draw
     int32_t mCulling = -1;        // -1 until QVR_CULLING is read
     int32_t mSliverCulling = -1;  // -1 until asked
+    int32_t mRasteriser = -1;     // an eRasteriser; -1 until asked
     std::set<std::string> mUnculledWarnings;
     // Triangles handed to the driver since the profile last looked.
     int64_t mTrianglesDrawn = 0;
@@ -273,6 +278,9 @@ private:
     int64_t mTrianglesOutside = 0;
     int64_t mTrianglesSlivers = 0;
     int64_t mTrianglesHidden = 0;
+    // Draw calls for meshes, and their triangles, since the profile's view began.
+    int64_t mDrawCalls = 0;
+    int64_t mViewTrianglesDrawn = 0;
     cPixelCoverage mCoverage;
     // The farthest depths of the view at hand, as its draws told them.
     cOcclusionDepth mOcclusion;

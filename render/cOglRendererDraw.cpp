@@ -272,6 +272,12 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     restoreEnables(enables);
     if (mProfile) {
         profileEnd(profiled, "view " + mProfileView, false, 0, 0, false);
+        cProfileSample& view = mProfile->lastSample();
+        view.drawCalls = mDrawCalls;
+        view.viewDrawn = mViewTrianglesDrawn;
+        view.outside = mTrianglesOutside;
+        view.slivers = mTrianglesSlivers;
+        view.hidden = mTrianglesHidden;
     }
 }
 
@@ -285,6 +291,11 @@ double cOglRenderer::beginProfiledView(const cCameraNode& camera, const cRenderP
         mProfileView += pass ? " pass on screen" : " screen";
     }
     mProfileLabels.clear();
+    mDrawCalls = 0;
+    mViewTrianglesDrawn = 0;
+    mTrianglesOutside = 0;
+    mTrianglesSlivers = 0;
+    mTrianglesHidden = 0;
     return profileStart();
 }
 

@@ -75,7 +75,8 @@ GLuint uploadBuffer(GLenum target, const std::vector<T>& values)
 // The triangles of ranges from the bound index buffer, in one call where the context draws
 // several ranges at once (a call each otherwise), each range kept within the mesh. Returns the
 // number of triangles drawn.
-uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles)
+uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
+                            int64_t& calls)
 {
     uint64_t drawn = 0;
     std::vector<GLsizei> counts;
@@ -94,9 +95,11 @@ uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std
         for (size_t k = 0; k < counts.size(); ++k) {
             glDrawElements(GL_TRIANGLES, counts[k], GL_UNSIGNED_INT, starts[k]);
         }
+        calls += static_cast<int64_t>(counts.size());
     } else if (!counts.empty()) {
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(),
                             static_cast<GLsizei>(counts.size()));
+        ++calls;
     }
     return drawn;
 }
@@ -278,9 +281,12 @@ void cOglRenderer::drawElements(const cGeometryNode& node, const cPrimitiveState
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
     const GLenum mode = primitiveMode(primitive.getPrimType());
     if (mode == GL_TRIANGLES) {
-        mTrianglesDrawn += static_cast<int64_t>(drawTriangles(node, ranges));
+        const int64_t drawn = static_cast<int64_t>(drawTriangles(node, ranges));
+        mTrianglesDrawn += drawn;
+        mViewTrianglesDrawn += drawn;
     } else {
         glDrawElements(mode, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT, nullptr);
+        ++mDrawCalls;
         mTrianglesDrawn += static_cast<int64_t>(node.getTriangles().size());
     }
 }
@@ -295,6 +301,7 @@ size_t cOglRenderer::drawKeptIndices(const std::vector<uint32_t>& indices)
         return 0;
     }
     drawStreamedIndices(indices.data(), indices.size());
+    ++mDrawCalls;
     return indices.size() / 3;
 }
 
@@ -307,7 +314,8 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
     if (stage && culledByChunks(node) && stage->reach <= node.getCullingReach().reach()) {
         const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
         const std::vector<cTriangleRange> visible =
-            visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid));
+            visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid),
+                                  rasteriser() == eRasteriser::kGpu);
         const uint64_t inView = rangeTotal(visible, node.getTriangles().size());
         mTrianglesOutside += static_cast<int64_t>(
             (ranges ? rangeTotal(*ranges, node.getTriangles().size()) : node.getTriangles().size()) - inView);
@@ -318,15 +326,16 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
-        return drawTriangleRanges(visible, node.getTriangles());
+        return drawTriangleRanges(visible, node.getTriangles(), mDrawCalls);
     }
     if (culledByChunks(node) && cullingOn()) {
         warnOfUnculledDraw(node, stage);
     }
     if (ranges) {
-        return drawTriangleRanges(*ranges, node.getTriangles());
+        return drawTriangleRanges(*ranges, node.getTriangles(), mDrawCalls);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT, nullptr);
+    ++mDrawCalls;
     return node.getTriangles().size();
 }
 
@@ -391,6 +400,19 @@ bool cOglRenderer::cullingOn()
     return mCulling == 1;
 }
 
+eRasteriser cOglRenderer::rasteriser()
+{
+    if (mRasteriser < 0) {
+        eRasteriser kind = rasteriserOf(glRendererName());
+        // For measuring: leave out what a GPU's draws would, on any context.
+        if (const char* forced = std::getenv("QVR_RASTERISER"); forced && std::string(forced) == "gpu") {
+            kind = eRasteriser::kGpu;
+        }
+        mRasteriser = static_cast<int32_t>(kind);
+    }
+    return static_cast<eRasteriser>(mRasteriser);
+}
+
 bool cOglRenderer::leavesOutSlivers()
 {
     if (mSliverCulling < 0) {
@@ -401,7 +423,7 @@ bool cOglRenderer::leavesOutSlivers()
         glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
         // Only where pixels are covered as the coverage test assumes: SwiftShader's edges differ
         // (a page's frames changed with it).
-        const bool mesa = rasteriserOf(glRendererName()) == eRasteriser::kMesaSoftware;
+        const bool mesa = rasteriser() == eRasteriser::kMesaSoftware;
         mSliverCulling = mesa && sampleBuffers == 0 ? 1 : 0;
     }
     return mSliverCulling == 1;
@@ -510,7 +532,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
     const std::vector<cTriangleRange>& wanted = ranges ? *ranges : whole;
     const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
     if (!sliversWorthLeavingOut(node, grid)) {
-        return drawTriangleRanges(wanted, node.getTriangles());
+        return drawTriangleRanges(wanted, node.getTriangles(), mDrawCalls);
     }
     mStagePlacement.slack = -1.0f;
     stage.model(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
@@ -554,6 +576,7 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vect
     if (points) {
         // Points are sprites, with gl_PointCoord; their size came with the program's values.
         glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(node->getPositions().size()));
+        ++mDrawCalls;
     } else {
         drawElements(*node, primitive, time, ranges, buffers);
     }

@@ -21,6 +21,14 @@ struct cProfileSample {
     //! Triangles handed to the driver, after what the view's runs and the slivers left out; -1
     //! when not counted.
     int64_t drawn = -1;
+    //! For a view: its draw calls for meshes, the triangles they handed the driver, and the
+    //! triangles left out as outside the view, as covering no pixel centre and as hidden behind
+    //! nearer ones; -1 for other pieces.
+    int64_t drawCalls = -1;
+    int64_t viewDrawn = -1;
+    int64_t outside = -1;
+    int64_t slivers = -1;
+    int64_t hidden = -1;
 };
 
 class cRenderProfile {
@@ -28,6 +36,8 @@ public:
     void clear() { mSamples.clear(); }
     void add(cProfileSample sample) { mSamples.push_back(std::move(sample)); }
     const std::vector<cProfileSample>& samples() const { return mSamples; }
+    //! The sample added last (one must have been).
+    cProfileSample& lastSample() { return mSamples.back(); }
 
 private:
     std::vector<cProfileSample> mSamples;

@@ -53,7 +53,8 @@ bool cViewVolume::excludes(const cVec3f& centre, float radius) const
 
 std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChunk>& chunks,
                                                   const std::vector<cTriangleRange>* ranges,
-                                                  uint32_t triangleCount, const cViewVolume& volume)
+                                                  uint32_t triangleCount, const cViewVolume& volume,
+                                                  bool bridge)
 {
     const std::vector<cTriangleRange> all{{0, triangleCount}};
     const std::vector<cTriangleRange>& wanted = ranges ? *ranges : all;
@@ -75,6 +76,9 @@ std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChu
     for (const cTriangleRange& r : wanted) {
         const uint64_t first = r.first;
         const uint64_t end = std::min<uint64_t>(first + r.count, triangleCount);
+        // The pieces of this range start at out[from] (or in the piece before, when the first
+        // one joined it).
+        size_t from = out.size();
         // The first chunk that ends after the range starts.
         auto c = std::upper_bound(chunks.begin(), chunks.end(), first,
                                   [](uint64_t t, const cTriangleChunk& k) { return t < uint64_t{k.first} + k.count; });
@@ -97,6 +101,13 @@ std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChu
             at = chunkEnd;
         }
         keep(at, end);
+        if (from > 0 && from <= out.size() && uint64_t{out[from - 1].first} + out[from - 1].count > first) {
+            --from;
+        }
+        if (bridge && out.size() > from + 1) {
+            out[from].count = out.back().first + out.back().count - out[from].first;
+            out.resize(from + 1);
+        }
     }
     return out;
 }

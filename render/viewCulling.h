@@ -29,9 +29,13 @@ private:
 };
 
 //! The triangles to draw: the given ranges (all triangles when ranges is null) without the
-//! chunks the volume excludes; adjacent survivors are merged, order is kept.
+//! chunks the volume excludes; adjacent survivors are merged, order is kept. With bridge, what
+//! survives of each given range is drawn as one range, from its first surviving triangle to its
+//! last: the excluded chunks between them lie wholly outside the view and draw nothing, and a
+//! GPU pays more for a draw call than for triangles it clips.
 std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChunk>& chunks,
                                                   const std::vector<cTriangleRange>* ranges,
-                                                  uint32_t triangleCount, const cViewVolume& volume);
+                                                  uint32_t triangleCount, const cViewVolume& volume,
+                                                  bool bridge = false);
 
 } // namespace qvr

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -121,4 +122,128 @@ TEST(PixelCoverage, ClampsRangesToTheMesh)
     EXPECT_EQ(coverage.coveringIndices(mesh, {{0, 1000}}, grid()), (std::vector<uint32_t>{3, 4, 5}));
     EXPECT_TRUE(coverage.coveringIndices(mesh, {{0, 1}, {2, 1}, {9, 4}}, grid()).empty());
     EXPECT_EQ(coverage.coveringIndices(mesh, {{1, 1}, {2, UINT32_MAX}}, grid()), (std::vector<uint32_t>{3, 4, 5}));
+}
+
+namespace {
+
+// The same viewport with depth: near 1, far 100, so window depth grows with the distance.
+cPixelGrid depthGrid()
+{
+    cPixelGrid g = grid();
+    g.projection[10] = -101.0f / 99.0f;
+    g.projection[14] = -200.0f / 99.0f;
+    return g;
+}
+
+// Two triangles filling the window box [wx0, wx1] x [wy0, wy1] at distance d.
+void addWindowQuad(cGeometryNode& mesh, double wx0, double wy0, double wx1, double wy1, float d)
+{
+    addWindowTriangle(mesh, wx0, wy0, wx1, wy1, -d);
+    const uint32_t base = static_cast<uint32_t>(mesh.getPositions().size());
+    mesh.getPositions().push_back(cVec3f(static_cast<float>((wx1 - 7.0) * d), static_cast<float>((wy1 - 8.0) * d), -d));
+    mesh.getTriangles().push_back({base - 2, base, base - 1});
+}
+
+std::vector<uint32_t> keptWithDepth(cPixelCoverage& coverage, const cGeometryNode& mesh, cOcclusionDepth& depth,
+                                    cDepthUse use, const cPixelGrid& g = depthGrid())
+{
+    depth.startOver();
+    use.depth = depth.ready(g, std::ldexp(1.0, -23)) ? &depth : nullptr;
+    const std::vector<uint32_t>& indices =
+        coverage.coveringIndices(mesh, {{0, static_cast<uint32_t>(mesh.getTriangles().size())}}, g, &use);
+    std::vector<uint32_t> triangles;
+    for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+        const cTriangle t = {indices[k], indices[k + 1], indices[k + 2]};
+        const auto& all = mesh.getTriangles();
+        triangles.push_back(static_cast<uint32_t>(std::find(all.begin(), all.end(), t) - all.begin()));
+    }
+    return triangles;
+}
+
+} // namespace
+
+// A triangle is left out only when nearer triangles drawn before it in the view surely covered
+// every centre it may reach and wrote a depth that is surely nearer.
+TEST(PixelCoverage, HidesOnlyWhatNearerSolidTrianglesDrawnBeforeCoverEverywhere)
+{
+    cGeometryNode mesh;
+    addWindowTriangle(mesh, 3.2, 4.2, 6.8, 9.8, -4.0f);  // 0: behind the quad, but drawn before it
+    addWindowQuad(mesh, 0.0, 1.0, 7.0, 15.0, 2.0f);      // 1, 2: the left half of the view, near
+    addWindowTriangle(mesh, 3.2, 4.2, 6.8, 9.8, -4.0f);  // 3: behind the quad, within it
+    addWindowTriangle(mesh, 3.2, 4.2, 9.8, 9.8, -4.0f);  // 4: behind it, reaching past its edge
+    addWindowTriangle(mesh, 3.2, 4.2, 6.8, 9.8, -2.000001f);  // 5: behind by less than rounding
+    addWindowTriangle(mesh, 3.2, 4.2, 6.8, 9.8, -1.5f);  // 6: in front of it
+    addWindowTriangle(mesh, 6.6, 4.2, 9.8, 9.8, -4.0f);  // 7: beside its edge, on no centre it covers
+    mesh.buildCullingChunks(8, cCullingReach::still());
+    cPixelCoverage coverage;
+    cOcclusionDepth depth;
+    cDepthUse use;
+    use.test = true;
+    use.write = true;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, use), (std::vector<uint32_t>{0, 1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(coverage.hiddenCount(), 1u);
+
+    // Triangle 7's centres (x 6.5) lie inside the quad by 0.5: with the quad only up to x 6.4
+    // it reaches centres no one covered.
+    cGeometryNode narrower;
+    addWindowQuad(narrower, 0.0, 1.0, 6.4, 15.0, 2.0f);
+    addWindowTriangle(narrower, 6.6, 4.2, 9.8, 9.8, -4.0f);
+    addWindowTriangle(narrower, 3.2, 4.2, 5.8, 9.8, -4.0f);
+    narrower.buildCullingChunks(8, cCullingReach::still());
+    EXPECT_EQ(keptWithDepth(coverage, narrower, depth, use), (std::vector<uint32_t>{0, 1, 2}));
+}
+
+// Nothing is hidden behind triangles whose depth cannot be vouched for: the mask off, fragments
+// that may be discarded, faces that are culled; nor in a viewport the buffer was not kept for,
+// nor without the depth test.
+TEST(PixelCoverage, WhatMayNotWriteItsDepthHidesNothing)
+{
+    cGeometryNode mesh;
+    addWindowQuad(mesh, 0.0, 1.0, 14.0, 15.0, 2.0f);
+    addWindowTriangle(mesh, 3.2, 4.2, 6.8, 9.8, -4.0f);
+    mesh.buildCullingChunks(8, cCullingReach::still());
+    const std::vector<uint32_t> hidden = {0, 1};
+    const std::vector<uint32_t> all = {0, 1, 2};
+    cPixelCoverage coverage;
+    cOcclusionDepth depth;
+    cDepthUse use;
+    use.test = true;
+    use.write = true;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, use), hidden);
+
+    cDepthUse masked = use;
+    masked.write = false;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, masked), all);
+
+    // The fragments of triangles of solid vertices are kept: the quad's first triangle, which
+    // holds the hidden one, has to be solid.
+    std::vector<uint8_t> solid(mesh.getPositions().size(), 1);
+    cDepthUse discarding = use;
+    discarding.solidVertices = &solid;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, discarding), hidden);
+    solid[0] = 0;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, discarding), all);
+
+    // The quad turns counter-clockwise in the window: culled when only clockwise faces draw.
+    cDepthUse culled = use;
+    culled.facing = -1;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, culled), all);
+    culled.facing = 1;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, culled), hidden);
+    culled.facing = 2;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, culled), all);
+
+    cDepthUse untested = use;
+    untested.test = false;
+    EXPECT_EQ(keptWithDepth(coverage, mesh, depth, untested), all);
+
+    // The buffer serves the viewport it started with: another one within the view gets none.
+    depth.startOver();
+    ASSERT_TRUE(depth.ready(depthGrid(), 1e-7));
+    cPixelGrid moved = depthGrid();
+    moved.x = 3;
+    EXPECT_FALSE(depth.ready(moved, 1e-7));
+    cOcclusionDepth none;
+    none.startOver();
+    EXPECT_FALSE(none.ready(depthGrid(), 0.0));  // no depth buffer to keep
 }

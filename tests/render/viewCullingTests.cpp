@@ -171,6 +171,15 @@ TEST(TriangleChunks, VisibleRangesKeepWhatIsAskedOutsideTheExcludedRunsInOrder)
     EXPECT_EQ(pairs(visibleTriangleRanges(chunks, &beyond, 10, v)), (P{{8, 2}}));
     const std::vector<cTriangleRange> none;
     EXPECT_TRUE(visibleTriangleRanges(chunks, &none, 10, v).empty()) << "an empty list still draws nothing";
+    // Bridged, as for a GPU: one range per asked range across the excluded runs, never across
+    // what was not asked for.
+    EXPECT_EQ(pairs(visibleTriangleRanges(chunks, nullptr, 10, v, true)), (P{{0, 10}}));
+    const std::vector<cTriangleRange> apart{{0, 3}, {3, 7}};
+    EXPECT_EQ(pairs(visibleTriangleRanges(chunks, &apart, 10, v, true)), (P{{0, 10}}));
+    const std::vector<cTriangleRange> gap{{0, 2}, {3, 7}};
+    EXPECT_EQ(pairs(visibleTriangleRanges(chunks, &gap, 10, v, true)), (P{{0, 2}, {3, 7}}));
+    const std::vector<cTriangleRange> tail{{2, 3}, {5, 5}};
+    EXPECT_EQ(pairs(visibleTriangleRanges(chunks, &tail, 10, v, true)), (P{{2, 2}, {8, 2}}));
     // Without runs, or with triangles past the last run, what is asked is drawn.
     EXPECT_EQ(pairs(visibleTriangleRanges({}, &asked, 10, v)), (P{{2, 4}}));
     chunks.pop_back();

@@ -254,6 +254,9 @@ private:
     cDepthUse depthUseOfDraw(const cGeometryNode& node, const cPixelGrid& grid);
     //! Counts what a coverage draw of wanted triangles left out, having kept kept.
     void noteLeftOut(uint64_t wanted, size_t kept);
+    //! Whether the next draws of the mesh at the grid's size tell hidden triangles, from what
+    //! this one (with that depth use) hid.
+    void rememberHidden(const cGeometryNode& node, const cPixelGrid& grid, const cDepthUse& depth, size_t kept);
     //! The steps the bound framebuffer's depth buffer stores depths in; 0 without one.
     static double depthQuantum();
 
@@ -289,6 +292,8 @@ private:
     // Per mesh and viewport size: draws left to go without leaving out slivers.
     static constexpr int32_t kSliverSkips = 15;
     std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mSliverSkips;
+    // The same for telling hidden triangles.
+    std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mOcclusionSkips;
 
     // What the renderer gives programs in place of the fixed-function stage
     // (cOglRendererBuiltIns.cpp): the built-in values found and fed, the stage program for draws

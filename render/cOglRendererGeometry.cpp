@@ -323,6 +323,7 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
             const cDepthUse depth = depthUseOfDraw(node, grid);
             const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, visible, grid, &depth));
             noteLeftOut(inView, kept);
+            rememberHidden(node, grid, depth, kept);
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
@@ -436,6 +437,18 @@ void cOglRenderer::noteLeftOut(uint64_t wanted, size_t kept)
     mTrianglesSlivers += static_cast<int64_t>(wanted) - static_cast<int64_t>(kept) - hidden;
 }
 
+void cOglRenderer::rememberHidden(const cGeometryNode& node, const cPixelGrid& grid, const cDepthUse& depth,
+                                  size_t kept)
+{
+    // Telling a hidden triangle costs the CPU about half of what the driver spends on one it
+    // is handed: where fewer than one in five of those it looked at were hidden, the next draws
+    // of the mesh at that size go without.
+    const size_t hidden = mCoverage.hiddenCount();
+    if (depth.depth && hidden * 5 < kept + hidden) {
+        mOcclusionSkips[{&node, grid.width, grid.height}] = kSliverSkips;
+    }
+}
+
 double cOglRenderer::depthQuantum()
 {
     GLint framebuffer = 0;
@@ -457,6 +470,14 @@ double cOglRenderer::depthQuantum()
 cDepthUse cOglRenderer::depthUseOfDraw(const cGeometryNode& node, const cPixelGrid& grid)
 {
     cDepthUse use;
+    static const bool off = std::getenv("QVR_NOOCC") != nullptr;
+    if (off) return use;
+    // A mesh whose last draw here hid too little to pay for the test goes without it for a while.
+    if (const auto it = mOcclusionSkips.find({&node, grid.width, grid.height});
+        it != mOcclusionSkips.end() && it->second > 0) {
+        --it->second;
+        return use;
+    }
     if (!mOcclusion.ready(grid, mOcclusion.pending() ? depthQuantum() : 0.0)) {
         return use;
     }
@@ -539,6 +560,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
     const cDepthUse depth = depthUseOfDraw(node, grid);
     const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid, &depth));
     noteLeftOut(rangeTotal(wanted, node.getTriangles().size()), kept);
+    rememberHidden(node, grid, depth, kept);
     rememberSlivers(node, grid, wanted, kept);
     return kept;
 }

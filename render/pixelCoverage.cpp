@@ -135,34 +135,34 @@ void cPixelCoverage::project(const cVec3f& p, cScreenVertex& v) const
     // (and a moving stage's slack) moves the vertex, which changes z / w only through
     // P_z - (z / w) P_w, nearly nothing for a perspective; the projection's own rounding is
     // relative to |P| |eye|.
-    const double* mv = mModelview;
-    const double ax = std::fabs(p.x);
-    const double ay = std::fabs(p.y);
-    const double az = std::fabs(p.z);
-    double eye[4];
-    double eyeError[3];
-    double eyeSize[4];
-    for (int r = 0; r < 3; ++r) {
-        eye[r] = mv[r] * p.x + mv[4 + r] * p.y + mv[8 + r] * p.z + mv[12 + r];
-        eyeError[r] = kProductRounding * (std::fabs(mv[r]) * ax + std::fabs(mv[4 + r]) * ay +
-                                          std::fabs(mv[8 + r]) * az + std::fabs(mv[12 + r])) +
-                      mEyeSlack[r];
-        eyeSize[r] = std::fabs(eye[r]) + eyeError[r];
-    }
-    eyeSize[3] = 1.0;
+    // eye error: the rounding of MV p, bounded for the mesh's reach, and a moving stage's slack.
     const double* pz = mProjectionZ;
     const double* pw = mProjectionW;
     double moved = 0.0;
     double movedW = 0.0;
     double roundingZ = 0.0;
     double roundingW = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        if (k < 3) {
-            moved += std::fabs(pz[k] - nz * pw[k]) * eyeError[k];
-            movedW += std::fabs(pw[k]) * eyeError[k];
+    if (mPerspective) {
+        // P_z = (0, 0, p22, p23), P_w = (0, 0, p32, 0): the eye depth is w / p32.
+        const double eyeSize = std::fabs(w / pw[2]) + mEyeError[2];
+        moved = std::fabs(pz[2] - nz * pw[2]) * mEyeError[2];
+        movedW = std::fabs(pw[2]) * mEyeError[2];
+        roundingZ = std::fabs(pz[2]) * eyeSize + std::fabs(pz[3]);
+        roundingW = std::fabs(pw[2]) * eyeSize;
+    } else {
+        const double* mv = mModelview;
+        double eyeSize[4] = {0.0, 0.0, 0.0, 1.0};
+        for (int r = 0; r < 3; ++r) {
+            eyeSize[r] = std::fabs(mv[r] * p.x + mv[4 + r] * p.y + mv[8 + r] * p.z + mv[12 + r]) + mEyeError[r];
         }
-        roundingZ += std::fabs(pz[k]) * eyeSize[k];
-        roundingW += std::fabs(pw[k]) * eyeSize[k];
+        for (int k = 0; k < 4; ++k) {
+            if (k < 3) {
+                moved += std::fabs(pz[k] - nz * pw[k]) * mEyeError[k];
+                movedW += std::fabs(pw[k]) * mEyeError[k];
+            }
+            roundingZ += std::fabs(pz[k]) * eyeSize[k];
+            roundingW += std::fabs(pw[k]) * eyeSize[k];
+        }
     }
     const double errorW = movedW + kProductRounding * roundingW;
     if (!(w > 2.0 * errorW)) {
@@ -190,6 +190,7 @@ bool cOcclusionDepth::ready(const cPixelGrid& grid, double quantum)
             mWidth = grid.width;
             mHeight = grid.height;
             mQuantum = quantum;
+            mWritten = false;
             mDepth.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), HUGE_VALF);
         }
     }
@@ -223,7 +224,7 @@ bool cPixelCoverage::hiddenByDepth(const cScreenVertex& a, const cScreenVertex& 
     // Edge functions E_k(p) = (to - from) x (p - from), k = ab, bc, ca: a centre is covered only
     // when all three have one sign. With each corner off by at most bound in x and y, E_k moves
     // by at most bound (2 |p - from| + |to - from|) + 4 bound^2 (1-norms), |p - from| within
-    // the box.
+    // the box. Along a row E_k(i + 0.5) = at_k + step_k i.
     const double reach = (xMax - xMin) + (yMax - yMin);
     const cScreenVertex* corners[3] = {&a, &b, &c};
     double ex[3], ey[3], ox[3], oy[3], margin[3];
@@ -236,10 +237,44 @@ bool cPixelCoverage::hiddenByDepth(const cScreenVertex& a, const cScreenVertex& 
         oy[k] = from.y;
         margin[k] = bound * (2.0 * reach + std::fabs(ex[k]) + std::fabs(ey[k])) + 4.0 * bound * bound + 1e-9;
     }
-    const auto edges = [&](double px, double py, double e[3]) {
+    const auto edge = [&](int k, int32_t i, int32_t j) { return ex[k] * (j + 0.5 - oy[k]) - ey[k] * (i + 0.5 - ox[k]); };
+    // Whether centre (i, j) is surely outside: one edge function surely above 0, another surely
+    // below, whatever the placement.
+    const auto surelyOutside = [&](int32_t i, int32_t j) {
+        bool above = false;
+        bool below = false;
         for (int k = 0; k < 3; ++k) {
-            e[k] = ex[k] * (py - oy[k]) - ey[k] * (px - ox[k]);
+            const double e = edge(k, i, j);
+            above = above || e > margin[k];
+            below = below || e < -margin[k];
         }
+        return above && below;
+    };
+    // The columns of row j where turn E_k >= floor_k for every edge, from solving the three
+    // linear conditions and widened by far more than the solving rounds; first > last for none.
+    // With A_k = ex_k (y - oy_k) + ey_k ox_k, E_k = A_k - ey_k x.
+    double inverse[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = ey[k] != 0.0 ? 1.0 / ey[k] : 0.0;
+    }
+    const auto columnsWhere = [&](int32_t j, double turn, const double floor[3], int32_t& first, int32_t& last) {
+        const double py = j + 0.5;
+        double lo = i0 + 0.5;
+        double hi = i1 + 0.5;
+        for (int k = 0; k < 3; ++k) {
+            // turn (A_k - ey_k x) >= floor_k, that is turn ey_k x <= A_k turn - floor_k.
+            const double limit = (ex[k] * (py - oy[k]) + ey[k] * ox[k]) * turn - floor[k];
+            const double slope = ey[k] * turn;
+            if (slope > 0.0) {
+                hi = std::min(hi, limit * inverse[k] * turn);
+            } else if (slope < 0.0) {
+                lo = std::max(lo, limit * inverse[k] * turn);
+            } else if (limit < 0.0) {
+                hi = lo - 1.0;
+            }
+        }
+        first = std::max(i0, static_cast<int32_t>(std::ceil(lo - 0.5 - 1e-6)));
+        last = std::min(i1, static_cast<int32_t>(std::floor(hi - 0.5 + 1e-6)));
     };
     const double nearest = std::min({a.z - a.zBound, b.z - b.zBound, c.z - c.zBound}) - kDepthRounding;
     const size_t stride = static_cast<size_t>(buffer.mWidth);
@@ -247,25 +282,28 @@ bool cPixelCoverage::hiddenByDepth(const cScreenVertex& a, const cScreenVertex& 
     const auto rowOf = [&buffer, stride](int32_t j) {
         return buffer.mDepth.data() + static_cast<size_t>(j - buffer.mY) * stride;
     };
-    if (mDepthUse->test) {
-        // Behind by two steps of the buffer at every centre it may cover: the buffer's rounding
-        // of both depths cannot make them equal. A centre with one edge function surely above 0
-        // and another surely below is covered by no placement of the corners.
+    // Most triangles reach a centre or two: their box is walked, larger ones row by row.
+    const bool small = (i1 - i0 + 1) * (j1 - j0 + 1) <= 6;
+    if (mDepthUse->test && buffer.mWritten) {
+        // Behind by two steps of the buffer at every centre it may cover, in either turn: the
+        // buffer's rounding of both depths cannot make them equal.
         const float limit = static_cast<float>(nearest - 2.0 * buffer.mQuantum);
+        const double floor[3] = {-margin[0], -margin[1], -margin[2]};
         bool hidden = true;
         for (int32_t j = j0; j <= j1 && hidden; ++j) {
             const float* row = rowOf(j);
-            for (int32_t i = i0; i <= i1; ++i) {
-                if (row[i - buffer.mX] < limit) {
-                    continue;
+            if (small) {
+                for (int32_t i = i0; i <= i1 && hidden; ++i) {
+                    hidden = row[i - buffer.mX] < limit || surelyOutside(i, j);
                 }
-                double e[3];
-                edges(i + 0.5, j + 0.5, e);
-                const bool above = e[0] > margin[0] || e[1] > margin[1] || e[2] > margin[2];
-                const bool below = e[0] < -margin[0] || e[1] < -margin[1] || e[2] < -margin[2];
-                if (!(above && below)) {
-                    hidden = false;
-                    break;
+                continue;
+            }
+            for (const double turn : {1.0, -1.0}) {
+                int32_t first = 0;
+                int32_t last = -1;
+                columnsWhere(j, turn, floor, first, last);
+                for (int32_t i = first; i <= last && hidden; ++i) {
+                    hidden = row[i - buffer.mX] < limit;
                 }
             }
         }
@@ -292,16 +330,29 @@ bool cPixelCoverage::hiddenByDepth(const cScreenVertex& a, const cScreenVertex& 
     if (turn == 0 || (mDepthUse->facing != 0 && mDepthUse->facing != turn)) {
         return false;
     }
+    const auto inside = [&](int32_t i, int32_t j) {
+        return edge(0, i, j) * turn > margin[0] && edge(1, i, j) * turn > margin[1] &&
+               edge(2, i, j) * turn > margin[2];
+    };
     for (int32_t j = j0; j <= j1; ++j) {
         float* row = rowOf(j);
-        for (int32_t i = i0; i <= i1; ++i) {
-            double e[3];
-            edges(i + 0.5, j + 0.5, e);
-            float& held = row[i - buffer.mX];
-            if (e[0] * turn > margin[0] && e[1] * turn > margin[1] && e[2] * turn > margin[2] && depth < held) {
-                held = depth;
-            }
+        int32_t first = i0;
+        int32_t last = i1;
+        if (!small) {
+            columnsWhere(j, turn, margin, first, last);
         }
+        // The solved columns, trimmed until both ends pass the exact test: the conditions are
+        // linear, so every centre between two that pass passes.
+        while (first <= last && !inside(first, j)) {
+            ++first;
+        }
+        while (last >= first && !inside(last, j)) {
+            --last;
+        }
+        for (int32_t i = first; i <= last; ++i) {
+            row[i - buffer.mX] = std::min(row[i - buffer.mX], depth);
+        }
+        buffer.mWritten = buffer.mWritten || first <= last;
     }
     return false;
 }
@@ -357,8 +408,10 @@ bool cPixelCoverage::setGrid(const cPixelGrid& grid, double reach, double slack)
         mProjectionW[k] = grid.projection[k * 4 + 3];
     }
     for (int k = 0; k < 3; ++k) {
-        mEyeSlack[k] = eyeSlack[k];
+        mEyeError[k] = kProductRounding * eye[k] + eyeSlack[k];
     }
+    mPerspective = mProjectionZ[0] == 0.0 && mProjectionZ[1] == 0.0 && mProjectionW[0] == 0.0 &&
+                   mProjectionW[1] == 0.0 && mProjectionW[3] == 0.0 && mProjectionW[2] != 0.0;
     multiply(grid.projection, grid.modelview, mClip);
     mHalfWidth = 0.5 * grid.width;
     mHalfHeight = 0.5 * grid.height;

@@ -70,6 +70,7 @@ private:
     double mQuantum = 0.0;
     bool mPending = false;
     bool mValid = false;
+    bool mWritten = false;  // whether any centre holds a depth yet
 };
 
 //! How one draw meets the depth buffer.
@@ -163,12 +164,14 @@ private:
     double mErrorX = 0.0;
     double mErrorY = 0.0;
     double mErrorW = 0.0;
-    // For the depth's bound at each vertex: the modelview, rows z and w of the projection, and
-    // how far a moving stage may put a vertex in eye space.
+    // For the depth's bound at each vertex: the modelview, rows z and w of the projection, how
+    // far the eye position may be off (rounding for the mesh's reach, and a moving stage's
+    // slack), and whether the projection is a perspective of the usual form.
     double mModelview[16] = {};
     double mProjectionZ[4] = {};
     double mProjectionW[4] = {};
-    double mEyeSlack[3] = {};
+    double mEyeError[3] = {};
+    bool mPerspective = false;
     double mHalfWidth = 0.0;
     double mHalfHeight = 0.0;
     double mCentreX = 0.0;

@@ -119,8 +119,8 @@ struct cPiece {
     std::vector<double> samples;
     std::vector<double> drawn;
     std::vector<double> triangles;
-    // A view's draw calls, triangles handed to the driver and left out (outside, slivers, hidden).
-    std::array<std::vector<double>, 5> viewCounts;
+    // A view's draw calls, triangles handed to the driver and left out (outside, slivers).
+    std::array<std::vector<double>, 4> viewCounts;
     int64_t vertices = 0;
     bool isNode = false;
     size_t order = 0;  // first seen, for the views' order
@@ -145,8 +145,8 @@ std::map<int32_t, cPieces> piecesBySegment(const std::vector<cProfileCost>& prof
         piece.triangles.push_back(static_cast<double>(p.triangles));
         piece.isNode = p.isNode;
         if (p.drawCalls >= 0) {
-            const int64_t counts[5] = {p.drawCalls, p.viewDrawn, p.outside, p.slivers, p.hidden};
-            for (size_t k = 0; k < 5; ++k) {
+            const int64_t counts[4] = {p.drawCalls, p.viewDrawn, p.outside, p.slivers};
+            for (size_t k = 0; k < 4; ++k) {
                 piece.viewCounts[k].push_back(static_cast<double>(counts[k]));
             }
         }
@@ -164,28 +164,28 @@ void appendViews(cLabelledPieces views, std::string& out)
     }
     // What the views' meshes cost the driver in calls and triangles, and what was left out of
     // their draws before it (medians over the frames; the frame is their sum).
-    double frame[5] = {};
+    double frame[4] = {};
     bool counted = false;
     for (const auto& [label, piece] : views) {
         if (piece->viewCounts[0].empty()) {
             continue;
         }
         if (!counted) {
-            out += "  draws per view                                   calls  triangles    outside    slivers     hidden\n";
+            out += "  draws per view                                   calls  triangles    outside    slivers\n";
             counted = true;
         }
-        double median[5];
-        for (size_t k = 0; k < 5; ++k) {
+        double median[4];
+        for (size_t k = 0; k < 4; ++k) {
             median[k] = percentile(piece->viewCounts[k], 0.5);
             frame[k] += median[k];
         }
-        std::snprintf(line, sizeof line, "    %-44s %7.0f %10.0f %10.0f %10.0f %10.0f\n", label.c_str(), median[0],
-                      median[1], median[2], median[3], median[4]);
+        std::snprintf(line, sizeof line, "    %-44s %7.0f %10.0f %10.0f %10.0f\n", label.c_str(), median[0],
+                      median[1], median[2], median[3]);
         out += line;
     }
     if (counted) {
-        std::snprintf(line, sizeof line, "    %-44s %7.0f %10.0f %10.0f %10.0f %10.0f\n", "frame", frame[0], frame[1],
-                      frame[2], frame[3], frame[4]);
+        std::snprintf(line, sizeof line, "    %-44s %7.0f %10.0f %10.0f %10.0f\n", "frame", frame[0], frame[1],
+                      frame[2], frame[3]);
         out += line;
     }
 }

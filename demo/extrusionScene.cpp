@@ -149,24 +149,6 @@ std::vector<cTriangleRange> grownTubeTriangles(const std::vector<float>& segment
     return grownRanges(segmentLowest, kSegmentTriangles, growth + kMargin, 0);
 }
 
-bool tubeKeptFragments(const cGeometryNode& tubes, const cShaderVariables& vertexVars, std::vector<uint8_t>& kept)
-{
-    // tube_f throws a fragment away where its v is beyond the growth; that of three vertices
-    // behind it by the margin of grownTubeTriangles never is.
-    constexpr float kMargin = 1.0f;
-    const auto uv = tubes.getVec2Attributes().find("texCoord1");
-    float growth = 0.0f;
-    if (uv == tubes.getVec2Attributes().end() || uv->second.size() != tubes.getPositions().size() ||
-        !uploadedVertexFloat(vertexVars, "anim", growth) || !std::isfinite(growth)) {
-        return false;
-    }
-    kept.resize(uv->second.size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-        kept[i] = uv->second[i][1] + kMargin <= growth ? 1 : 0;
-    }
-    return true;
-}
-
 std::vector<cTriangleRange> grownTubeTriangles(const cGeometryNode& tubes, float growth)
 {
     const std::vector<float> lowest = tubeSegmentLowest(tubes);

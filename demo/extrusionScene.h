@@ -63,11 +63,6 @@ std::vector<qvr::cTriangleRange> grownTubeTriangles(const qvr::cGeometryNode& tu
 std::vector<qvr::cTriangleRange> grownTubeTriangles(const std::vector<float>& segmentLowest, float growth);
 //! The lowest v of every tube segment, tube after tube; empty for a mesh not laid out as whole tubes.
 std::vector<float> tubeSegmentLowest(const qvr::cGeometryNode& tubes);
-//! Which vertices of the tubes tube_f keeps every fragment between: those whose v lies behind
-//! the growth (the vertex value "anim") by more than any rounding of the interpolation. False
-//! without the growth or a v for every vertex.
-bool tubeKeptFragments(const qvr::cGeometryNode& tubes, const qvr::cShaderVariables& vertexVars,
-                       std::vector<uint8_t>& kept);
 //! The angle of side j of a tube ring; the side at exactly half a turn is nudged off it.
 float tubeSideAngle(int32_t side);
 //! 1000 points in a 10 x 10 x 10 grid above the scene.

@@ -3,7 +3,6 @@
 // moves vertices a model (or a bound) that follows it, with a comment in the module naming it.
 #include "demo/stageTable.h"
 
-#include "demo/extrusionScene.h"
 #include "demo/sculptureStage.h"
 #include "demo/snakeStage.h"
 
@@ -30,9 +29,6 @@ qvr::cVertexStageTable buildTable()
     table.lifting(shader("splash_v"), 0.8f);
     table.modelled(shader("snake_v"), snakeStagePositions);
     table.modelled(shader("sculpture_v"), sculptureStagePositions);
-    // The fragment modules that discard, with what they keep: only the triangles a model vouches
-    // for tell the renderer the depth they leave (titleblocks_f has none and tells nothing).
-    table.discarding(shader("tube_f"), tubeKeptFragments);
     return table;
 }
 

@@ -67,9 +67,6 @@ struct cProgramRecord {
     //! Whether every module was read, both stages compiled and the program linked: only then
     //! does it run the modules it was made from.
     bool linked = false;
-    //! Whether its fragment stage may throw fragments away or set their depth (read from its
-    //! text; "discard" in a comment counts too).
-    bool discards = true;
     std::map<std::string, GLint> attributes;
     std::map<std::string, GLint> vertexUniforms;
     std::map<std::string, GLint> fragmentUniforms;
@@ -248,17 +245,6 @@ private:
     bool sliversWorthLeavingOut(const cGeometryNode& node, const cPixelGrid& grid);
     void rememberSlivers(const cGeometryNode& node, const cPixelGrid& grid,
                          const std::vector<cTriangleRange>& ranges, size_t kept);
-    //! How a draw of the mesh on that grid meets the depth buffer, from the GL state and the
-    //! material's program, with the view's record of the buffer ready; no use when nothing can
-    //! be told.
-    cDepthUse depthUseOfDraw(const cGeometryNode& node, const cPixelGrid& grid);
-    //! Counts what a coverage draw of wanted triangles left out, having kept kept.
-    void noteLeftOut(uint64_t wanted, size_t kept);
-    //! Whether the next draws of the mesh at the grid's size tell hidden triangles, from what
-    //! this one (with that depth use) hid.
-    void rememberHidden(const cGeometryNode& node, const cPixelGrid& grid, const cDepthUse& depth, size_t kept);
-    //! The steps the bound framebuffer's depth buffer stores depths in; 0 without one.
-    static double depthQuantum();
 
     std::vector<cProgramRecord> mPrograms;
     std::map<std::string, cCachedProgram> mProgramCache;
@@ -276,24 +262,18 @@ private:
     std::set<std::string> mUnculledWarnings;
     // Triangles handed to the driver since the profile last looked.
     int64_t mTrianglesDrawn = 0;
-    // Triangles left out since the profile last looked: outside the view, covering no pixel
-    // centre, hidden behind nearer ones.
+    // Triangles left out since the profile's view began: outside the view, covering no pixel
+    // centre.
     int64_t mTrianglesOutside = 0;
     int64_t mTrianglesSlivers = 0;
-    int64_t mTrianglesHidden = 0;
     // Draw calls for meshes, and their triangles, since the profile's view began.
     int64_t mDrawCalls = 0;
     int64_t mViewTrianglesDrawn = 0;
     cPixelCoverage mCoverage;
-    // The farthest depths of the view at hand, as its draws told them.
-    cOcclusionDepth mOcclusion;
-    std::vector<uint8_t> mSolidVertices;
     cStagePlacement mStagePlacement;  // a moving mesh's positions for the draw at hand
     // Per mesh and viewport size: draws left to go without leaving out slivers.
     static constexpr int32_t kSliverSkips = 15;
     std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mSliverSkips;
-    // The same for telling hidden triangles.
-    std::map<std::tuple<const cGeometryNode*, int32_t, int32_t>, int32_t> mOcclusionSkips;
 
     // What the renderer gives programs in place of the fixed-function stage
     // (cOglRendererBuiltIns.cpp): the built-in values found and fed, the stage program for draws

@@ -191,12 +191,13 @@ cProgramRecord cOglRenderer::linkBuiltInProgram(const char* vertexSource, const 
     glAttachShader(record.program, fragment);
     bindBuiltInAttributes(record.program);
     glLinkProgram(record.program);
+    glDetachShader(record.program, vertex);
+    glDetachShader(record.program, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint linked = GL_FALSE;
     glGetProgramiv(record.program, GL_LINK_STATUS, &linked);
     record.linked = linked == GL_TRUE;
-    record.discards = std::strstr(fragmentSource, "discard") != nullptr;
     resolveBuiltIns(record);
     return record;
 }

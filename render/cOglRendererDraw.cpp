@@ -247,8 +247,6 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
     const std::array<GLboolean, 3> enables = saveEnables();
     const std::array<float, 4> colour = mCurrentColor;
     const eStageTexture texturing = mStageTexture;
-    // Each view starts with nothing known of the depth buffer.
-    mOcclusion.startOver();
     pushMatrix(kProjection);
     loadMatrix(kProjection, camera->getProjection().value);
     pushMatrix(kModelview);
@@ -266,7 +264,6 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
 
     popMatrix(kModelview);
     popMatrix(kProjection);
-    mOcclusion.forget();
     mCurrentColor = colour;
     mStageTexture = texturing;
     restoreEnables(enables);
@@ -277,7 +274,6 @@ void cOglRenderer::drawView(const std::vector<cSpatialNode*>& nodes,
         view.viewDrawn = mViewTrianglesDrawn;
         view.outside = mTrianglesOutside;
         view.slivers = mTrianglesSlivers;
-        view.hidden = mTrianglesHidden;
     }
 }
 
@@ -295,7 +291,6 @@ double cOglRenderer::beginProfiledView(const cCameraNode& camera, const cRenderP
     mViewTrianglesDrawn = 0;
     mTrianglesOutside = 0;
     mTrianglesSlivers = 0;
-    mTrianglesHidden = 0;
     return profileStart();
 }
 
@@ -361,7 +356,6 @@ void cOglRenderer::drawNode(cSpatialNode* node, float time, int32_t materialInde
         drawGeometry(geometry, time, node->getTriangleRanges());
         popMatrix(kModelview);
     } else if (type == kNodeTrack) {
-        mOcclusion.forget();  // its lines and markers are not followed
         pushMatrix(kModelview);
         drawTrackEditor(static_cast<cTrackNode*>(node));
         popMatrix(kModelview);

@@ -6,7 +6,6 @@
 #include "render/glslTranslate.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -320,10 +319,8 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
         mTrianglesOutside += static_cast<int64_t>(
             (ranges ? rangeTotal(*ranges, node.getTriangles().size()) : node.getTriangles().size()) - inView);
         if (stage->isStill() && leavesOutSlivers() && sliversWorthLeavingOut(node, grid)) {
-            const cDepthUse depth = depthUseOfDraw(node, grid);
-            const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, visible, grid, &depth));
-            noteLeftOut(inView, kept);
-            rememberHidden(node, grid, depth, kept);
+            const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, visible, grid));
+            mTrianglesSlivers += static_cast<int64_t>(inView - kept);
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
@@ -430,97 +427,6 @@ bool cOglRenderer::leavesOutSlivers()
     return mSliverCulling == 1;
 }
 
-void cOglRenderer::noteLeftOut(uint64_t wanted, size_t kept)
-{
-    const int64_t hidden = static_cast<int64_t>(mCoverage.hiddenCount());
-    mTrianglesHidden += hidden;
-    mTrianglesSlivers += static_cast<int64_t>(wanted) - static_cast<int64_t>(kept) - hidden;
-}
-
-void cOglRenderer::rememberHidden(const cGeometryNode& node, const cPixelGrid& grid, const cDepthUse& depth,
-                                  size_t kept)
-{
-    // Telling a hidden triangle costs the CPU about half of what the driver spends on one it
-    // is handed: where fewer than one in five of those it looked at were hidden, the next draws
-    // of the mesh at that size go without.
-    const size_t hidden = mCoverage.hiddenCount();
-    if (depth.depth && hidden * 5 < kept + hidden) {
-        mOcclusionSkips[{&node, grid.width, grid.height}] = kSliverSkips;
-    }
-}
-
-double cOglRenderer::depthQuantum()
-{
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    const GLenum attachment = framebuffer != 0 ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
-    GLint type = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                          &type);
-    if (type == GL_NONE) {
-        return 0.0;  // without a depth buffer the test passes everything
-    }
-    GLint bits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
-                                          &bits);
-    // A float buffer keeps 24 bits of a depth near 1.
-    return bits > 0 ? std::ldexp(1.0, -std::min(bits, 23)) : 0.0;
-}
-
-cDepthUse cOglRenderer::depthUseOfDraw(const cGeometryNode& node, const cPixelGrid& grid)
-{
-    cDepthUse use;
-    static const bool off = std::getenv("QVR_NOOCC") != nullptr;
-    if (off) return use;
-    // A mesh whose last draw here hid too little to pay for the test goes without it for a while.
-    if (const auto it = mOcclusionSkips.find({&node, grid.width, grid.height});
-        it != mOcclusionSkips.end() && it->second > 0) {
-        --it->second;
-        return use;
-    }
-    if (!mOcclusion.ready(grid, mOcclusion.pending() ? depthQuantum() : 0.0)) {
-        return use;
-    }
-    GLint function = GL_LESS;
-    glGetIntegerv(GL_DEPTH_FUNC, &function);
-    GLboolean mask = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-    const bool testing = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
-    if (testing && mask == GL_TRUE && function != GL_LESS && function != GL_LEQUAL && function != GL_EQUAL &&
-        function != GL_NEVER) {
-        // This draw may leave the buffer farther than it was.
-        mOcclusion.forget();
-        return use;
-    }
-    if (!testing || (function != GL_LESS && function != GL_LEQUAL)) {
-        return use;  // without the test nothing is written to the buffer either
-    }
-    use.depth = &mOcclusion;
-    use.test = true;
-    const cProgramRecord* record = programRecord(mCurrentMaterial->getShaderState().getProgramId());
-    if (!record) {
-        record = &stageProgram();
-    }
-    use.write = mask == GL_TRUE && glIsEnabled(GL_POLYGON_OFFSET_FILL) == GL_FALSE && record->linked;
-    if (use.write && record->discards) {
-        const cKeptFragments* model =
-            mVertexStages ? mVertexStages->keptFragments(mCurrentMaterial->getShaderState().fragmentModules())
-                          : nullptr;
-        use.write = model && (*model)(node, mCurrentMaterial->getShaderState().vertexVars(), mSolidVertices) &&
-                    mSolidVertices.size() == node.getPositions().size();
-        use.solidVertices = &mSolidVertices;
-    }
-    if (use.write && glIsEnabled(GL_CULL_FACE) == GL_TRUE) {
-        GLint culled = GL_BACK;
-        GLint front = GL_CCW;
-        glGetIntegerv(GL_CULL_FACE_MODE, &culled);
-        glGetIntegerv(GL_FRONT_FACE, &front);
-        const int8_t frontTurn = front == GL_CW ? -1 : 1;
-        use.facing = culled == GL_FRONT_AND_BACK ? 2 : (culled == GL_FRONT ? -frontTurn : frontTurn);
-    }
-    return use;
-}
-
 bool cOglRenderer::sliversWorthLeavingOut(const cGeometryNode& node, const cPixelGrid& grid)
 {
     const auto it = mSliverSkips.find({&node, grid.width, grid.height});
@@ -557,10 +463,8 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
     }
     mStagePlacement.slack = -1.0f;
     stage.model(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);
-    const cDepthUse depth = depthUseOfDraw(node, grid);
-    const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid, &depth));
-    noteLeftOut(rangeTotal(wanted, node.getTriangles().size()), kept);
-    rememberHidden(node, grid, depth, kept);
+    const size_t kept = drawKeptIndices(mCoverage.coveringIndices(node, mStagePlacement, wanted, grid));
+    mTrianglesSlivers += static_cast<int64_t>(rangeTotal(wanted, node.getTriangles().size()) - kept);
     rememberSlivers(node, grid, wanted, kept);
     return kept;
 }

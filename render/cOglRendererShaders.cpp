@@ -206,12 +206,10 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
         stageSource(readStage(state.vertexModules(), kFallbackVertex, record.vertexUniforms, &record.attributes,
                               complete),
                     eShaderStage::kVertex));
-    const std::string fragmentSource =
+    const GLuint fragment = compileStage(
+        GL_FRAGMENT_SHADER,
         stageSource(readStage(state.fragmentModules(), kFallbackFragment, record.fragmentUniforms, nullptr, complete),
-                    eShaderStage::kFragment);
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentSource);
-    record.discards = fragmentSource.find("discard") != std::string::npos ||
-                      fragmentSource.find("gl_FragDepth") != std::string::npos;
+                    eShaderStage::kFragment));
     const bool vertexCompiled = reportCompile(vertex, "vert", key, state.vertexModules());
     const bool fragmentCompiled = reportCompile(fragment, "frag", key, state.fragmentModules());
 
@@ -221,7 +219,10 @@ cProgramRecord cOglRenderer::linkProgram(const cShaderState& state, const std::s
     bindBuiltInAttributes(record.program);
     glLinkProgram(record.program);
     record.linked = vertexCompiled && fragmentCompiled && reportLink(record.program, state) && complete;
-    // The program keeps what it needs; the shader objects can go.
+    // The program keeps what it needs; the shader objects can go (detached, or the program
+    // would keep them and their compiled code alive).
+    glDetachShader(record.program, vertex);
+    glDetachShader(record.program, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     glUseProgram(record.program);

@@ -112,13 +112,11 @@ void cOglRenderer::bindRenderTarget(const cRenderTarget& target, GLenum textureT
     glBindFramebuffer(GL_FRAMEBUFFER, record->framebuffer);
     glViewport(0, 0, target.texture.getWidth(), target.texture.getHeight());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    mOcclusion.startOver();
 }
 
 void cOglRenderer::unbindRenderTarget(const cRenderTarget& target, GLenum textureTarget)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer());
-    mOcclusion.forget();
     const cRenderTargetRecord* record = renderTargetRecord(target.id);
     if (!record) {
         return;

@@ -22,13 +22,12 @@ struct cProfileSample {
     //! when not counted.
     int64_t drawn = -1;
     //! For a view: its draw calls for meshes, the triangles they handed the driver, and the
-    //! triangles left out as outside the view, as covering no pixel centre and as hidden behind
-    //! nearer ones; -1 for other pieces.
+    //! triangles left out as outside the view and as covering no pixel centre; -1 for other
+    //! pieces.
     int64_t drawCalls = -1;
     int64_t viewDrawn = -1;
     int64_t outside = -1;
     int64_t slivers = -1;
-    int64_t hidden = -1;
 };
 
 class cRenderProfile {

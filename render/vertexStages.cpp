@@ -44,26 +44,6 @@ cVertexStageTable& cVertexStageTable::modelled(const std::string& module, cStage
     return *this;
 }
 
-cVertexStageTable& cVertexStageTable::discarding(const std::string& module, cKeptFragments model)
-{
-    if (model) {
-        mDiscarding[module] = std::move(model);
-    } else {
-        mDiscarding.erase(module);
-    }
-    return *this;
-}
-
-const cKeptFragments* cVertexStageTable::keptFragments(const std::vector<std::string>& fragmentModules) const
-{
-    for (const std::string& module : fragmentModules) {
-        if (const auto it = mDiscarding.find(module); it != mDiscarding.end()) {
-            return &it->second;
-        }
-    }
-    return nullptr;
-}
-
 const cVertexStage* cVertexStageTable::find(const std::vector<std::string>& modules) const
 {
     if (modules.empty()) {

@@ -44,12 +44,6 @@ struct cVertexStage {
     bool isStill() const { return reach == 0.0f && !model; }
 };
 
-//! For a fragment module that discards fragments: fills one flag per vertex of the mesh, set
-//! where a fragment interpolated from three such vertices is surely kept, from the values of the
-//! material the mesh is drawn with. False when that cannot be told this time.
-using cKeptFragments = std::function<bool(const cGeometryNode& mesh, const cShaderVariables& vertexVars,
-                                          std::vector<uint8_t>& kept)>;
-
 class cVertexStageTable {
 public:
     //! A module that only lends functions to the stage's main module and moves no vertex itself
@@ -68,14 +62,7 @@ public:
     //! fixed-function stage (or the renderer's built-in one, ftransform()): still.
     const cVertexStage* find(const std::vector<std::string>& modules) const;
 
-    //! A fragment module that discards, with a model of which fragments it keeps. The depth a
-    //! discarding program writes is known only for the triangles the model vouches for.
-    cVertexStageTable& discarding(const std::string& module, cKeptFragments model);
-    //! The model of the first module of the list that has one; null when none has.
-    const cKeptFragments* keptFragments(const std::vector<std::string>& fragmentModules) const;
-
 private:
-    std::map<std::string, cKeptFragments> mDiscarding;
     std::map<std::string, cVertexStage> mStages;
     std::vector<std::string> mLibraries;
 };

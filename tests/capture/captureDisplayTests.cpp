@@ -303,13 +303,15 @@ TEST(Look, TheGuardedMomentsAreTheSameToTheByteWithoutCulling)
 }
 
 // QVR_CULLING=off reaches the renderer of a program: the profile's heaviest nodes hand the driver
-// every triangle they ask for; with the culling on some of them hand it fewer.
+// every triangle they ask for and its frame leaves nothing out; with the culling on some of them
+// hand it fewer, and slivers are left out (llvmpipe) unless the renderer counts as a GPU's.
 TEST(Capture, TheCullingSwitchReachesTheRenderer)
 {
     cScratchDir scratch;
-    const auto leftOut = [&](const char* culling) {
-        qvr::test::cChildProcess tool({QVR_CAPTURE_BIN, "", {{"QVR_CULLING", culling}}, true, scratch.file("out"),
-                                       scratch.file("err"),
+    long long slivers = -1;
+    const auto leftOut = [&](const char* culling, const char* rasteriser = "") {
+        qvr::test::cChildProcess tool({QVR_CAPTURE_BIN, "", {{"QVR_CULLING", culling}, {"QVR_RASTERISER", rasteriser}},
+                                       true, scratch.file("out"), scratch.file("err"),
                                        {"--run-dir", QVR_RUN_DIR, "--benchmark", "--profile", "--from", "38000",
                                         "--to", "38100"}});
         EXPECT_EQ(tool.wait(std::chrono::seconds(120)), 0) << qvr::test::readFile(scratch.file("err"));
@@ -326,6 +328,10 @@ TEST(Capture, TheCullingSwitchReachesTheRenderer)
             }
             std::istringstream fields(line);
             std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+            // The frame's row of the draws per view: calls, triangles, outside, slivers.
+            if (words.size() == 5 && words[0] == "frame") {
+                slivers = std::atoll(words[4].c_str());
+            }
             if (!inTable || words.size() < 7 || words[words.size() - 5].find('.') == std::string::npos) {
                 inTable = inTable && !line.empty();
                 continue;
@@ -339,5 +345,9 @@ TEST(Capture, TheCullingSwitchReachesTheRenderer)
         return fewer;
     };
     EXPECT_EQ(leftOut("off"), 0);
+    EXPECT_EQ(slivers, 0);
     EXPECT_GT(leftOut("on"), 0);
+    EXPECT_GT(slivers, 0);
+    EXPECT_GT(leftOut("on", "gpu"), 0) << "the runs outside the view still go";
+    EXPECT_EQ(slivers, 0);
 }

@@ -251,29 +251,3 @@ TEST(ExtrusionScene, TubesLeaveOutOnlyTrianglesTheirGrowthDiscards)
         EXPECT_EQ(node->getTriangleRanges()->size(), grownTubeTriangles(*s.tubes, growth).size());
     }
 }
-
-// What tube_f keeps, as the renderer is told it for telling hidden triangles: every vertex it
-// vouches for lies behind the growth of the copy's own material, by the interpolation's margin.
-TEST(ExtrusionScene, TubesVouchOnlyForFragmentsBehindTheGrowthOfTheirCopy)
-{
-    cDemoWorld world;
-    const cExtrusionScene& s = extrusionScene();
-    world.at(148000);
-    updateExtrusionScene(1, 1, 1);
-    const auto& v = s.tubes->getVec2Attributes().at("texCoord1");
-    for (auto [node, growth] : {std::pair<cSpatialNode*, float>{s.tubes, s.growth0}, {s.linkB, s.growth1},
-                                {s.linkD, s.growth3}}) {
-        std::vector<uint8_t> kept;
-        ASSERT_TRUE(tubeKeptFragments(*s.tubes, node->getMaterial().getShaderState().vertexVars(), kept));
-        ASSERT_EQ(kept.size(), v.size());
-        size_t vouched = 0;
-        for (size_t i = 0; i < v.size(); ++i) {
-            ASSERT_EQ(kept[i] != 0, v[i][1] + 1.0f <= growth) << "vertex " << i << " at growth " << growth;
-            vouched += kept[i];
-        }
-        EXPECT_GT(vouched, 0u);
-    }
-    // Without a growth nothing is vouched for.
-    std::vector<uint8_t> kept;
-    EXPECT_FALSE(tubeKeptFragments(*s.tubes, qvr::cShaderVariables(), kept));
-}

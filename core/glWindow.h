@@ -27,9 +27,9 @@ bool parseGlApi(const std::string& value, eGlApi& api);
 //! unmasked renderer name where it gives one (WebGL reports only its own name there).
 std::string glRendererName();
 //! What rasterises for a renderer of that name: a GPU; Mesa's llvmpipe or softpipe, on the CPU,
-//! which covers a pixel exactly when its centre is inside a triangle (the rule the renderer's
-//! coverage test assumes); or another rasteriser on the CPU (SwiftShader, Microsoft's Basic Render
-//! Driver), whose rule differs at the edges.
+//! which snaps window positions to 1/256 pixel; or another rasteriser on the CPU (SwiftShader,
+//! Microsoft's Basic Render Driver), which may snap them as coarsely as 1/16. Each covers a pixel
+//! when its centre is inside a triangle.
 enum class eRasteriser { kGpu, kMesaSoftware, kOtherSoftware };
 eRasteriser rasteriserOf(const std::string& rendererName);
 //! Whether the current context is an OpenGL ES one.

@@ -419,10 +419,13 @@ bool cOglRenderer::leavesOutSlivers()
         // the pixel centres.
         GLint sampleBuffers = 0;
         glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-        // Only where pixels are covered as the coverage test assumes: SwiftShader's edges differ
-        // (a page's frames changed with it).
-        const bool mesa = rasteriser() == eRasteriser::kMesaSoftware;
-        mSliverCulling = mesa && sampleBuffers == 0 ? 1 : 0;
+        // Every software rasteriser covers a pixel when its centre is inside, but they snap
+        // window positions to different grids: llvmpipe to 1/256 pixel, SwiftShader (and any
+        // other) to as coarse as 1/16, which the bound takes in full (at 1/64 a page's frames
+        // changed).
+        const eRasteriser kind = rasteriser();
+        mCoverage.setSnapSlack(kind == eRasteriser::kMesaSoftware ? 1.0 / 64.0 : 1.0 / 16.0);
+        mSliverCulling = kind != eRasteriser::kGpu && sampleBuffers == 0 ? 1 : 0;
     }
     return mSliverCulling == 1;
 }

@@ -12,9 +12,6 @@ namespace {
 // Relative rounding allowed for the vertex stage's single-precision products and sums (two
 // matrix products), against the sum of their magnitudes: sixteen times float's epsilon.
 constexpr double kStageRounding = 1e-6;
-// Added to every bound: the rasteriser snaps window positions to 1/256 pixel, and its window
-// transform rounds once more.
-constexpr double kSnapSlack = 1.0 / 64.0;
 // Beyond this many half-views from the centre a vertex is not trusted: the rasteriser may clip
 // such a triangle into new vertices of its own.
 constexpr double kTrustedReach = 4.0;
@@ -109,7 +106,7 @@ void cPixelCoverage::project(const cVec3f& p, cScreenVertex& v) const
     }
     const double sx = mCentreX + nx * mHalfWidth;
     const double sy = mCentreY + ny * mHalfHeight;
-    const double window = kStageRounding * (std::fabs(sx) + std::fabs(sy)) + kSnapSlack;
+    const double window = kStageRounding * (std::fabs(sx) + std::fabs(sy)) + mSnapSlack;
     // The error of x / w: (e_x + |x / w| e_w) / (w - e_w), at most twice that over w as e_w < w / 2.
     const double boundX = (mErrorX + std::fabs(nx) * mErrorW) * 2.0 * inverse * mHalfWidth + window;
     const double boundY = (mErrorY + std::fabs(ny) * mErrorW) * 2.0 * inverse * mHalfHeight + window;

@@ -34,6 +34,11 @@ struct cPixelGrid {
 //! Keeps its work arrays between draws, so a frame of many draws allocates nothing.
 class cPixelCoverage {
 public:
+    //! Added to every bound: how far the rasteriser may move a window position when it snaps it
+    //! to its sub-pixel grid and rounds its window transform. llvmpipe snaps to 1/256 pixel; the
+    //! default is four times that.
+    void setSnapSlack(double pixels) { mSnapSlack = pixels; }
+
     //! The indices (three per triangle, in the mesh's order) of the triangles in ranges that may
     //! cover a pixel centre of the grid's viewport. A triangle is kept whenever that cannot be
     //! told: a vertex behind or near the eye, far outside the view, or not a finite number.
@@ -87,6 +92,7 @@ private:
     double mErrorX = 0.0;
     double mErrorY = 0.0;
     double mErrorW = 0.0;
+    double mSnapSlack = 1.0 / 64.0;
     double mHalfWidth = 0.0;
     double mHalfHeight = 0.0;
     double mCentreX = 0.0;

@@ -267,6 +267,7 @@ async function whole(page, url) {
     const started = Date.now();
     let samples = 0;
     let sizes = true;
+    const misfits = [];
     let last = first;
     while (Date.now() - started < 240000) {
         const now = await state(page).catch(() => null);
@@ -277,13 +278,22 @@ async function whole(page, url) {
         samples++;
         // 800x600 drawn; shown 4:3 as large as fits (in fullscreen the element fills the screen
         // and its picture is fitted inside it).
-        const canvas = await page.evaluate(`(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();
+        const canvas = JSON.parse(await page.evaluate(`(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();
             const fitted = document.fullscreenElement === c || (Math.abs(Math.min(innerWidth, innerHeight * 4 / 3) - r.width) < 1 &&
                 Math.abs(r.width * 3 / 4 - r.height) < 1);
-            return c.width === 800 && c.height === 600 && fitted; })()`);
-        sizes = sizes && canvas;
+            return JSON.stringify({ ok: c.width === 800 && c.height === 600 && fitted,
+                seen: c.width + 'x' + c.height + ' shown ' + r.width.toFixed(1) + 'x' + r.height.toFixed(1) + ' in ' + innerWidth + 'x' + innerHeight +
+                    (document.fullscreenElement === c ? ', fullscreen' : '') }); })()`));
+        sizes = sizes && canvas.ok;
+        if (!canvas.ok) {
+            misfits.push(`sample ${samples}: ${canvas.seen}`);
+        }
         if (samples === 30) {
+            // The new size reaches the page's layout some time after the browser is told; the
+            // samples are of a settled page.
             await page.resize(1000, 700);
+            await page.waitFor('innerWidth === 1000 && innerHeight === 700', 10000, 'the window at 1000x700')
+                .catch(() => misfits.push('the window did not reach 1000x700 within 10 s'));
         }
         await sleep(1000);
     }
@@ -299,6 +309,9 @@ async function whole(page, url) {
     if (hasSound()) {
         check(last.clock.leading && last.clock.largestGap <= 0.033, `the music and the demo clock agree within 33 ms at every frame (${(last.clock.largestGap * 1000).toFixed(1)} ms)`);
         check(last.clock.music > 170, `the music was played through (${last.clock.music.toFixed(1)} s at the last frame sampled)`);
+    }
+    if (misfits.length) {
+        console.log(`the canvas did not fit at: ${misfits.join('; ')}`);
     }
     check(samples > 30 && sizes !== false, 'the canvas stays 800x600 in fullscreen on 1920x1080 and on a resized window');
     check(page.exceptions.length === 0, `no JavaScript exception (${page.exceptions.join('; ')})`);

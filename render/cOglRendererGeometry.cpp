@@ -74,6 +74,11 @@ GLuint uploadBuffer(GLenum target, const std::vector<T>& values)
 // The triangles of ranges from the bound index buffer, in one call where the context draws
 // several ranges at once (a call each otherwise), each range kept within the mesh. Returns the
 // number of triangles drawn.
+// On a GPU a draw call costs about what a couple of thousand small triangles do, and WebGL
+// has no multi-draw: neighbouring ranges closer than this draw as one, the gap with them (a
+// partly grown tube then draws with the grown ones).
+constexpr uint32_t kGpuJoinGap = 2048;
+
 uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
                             int64_t& calls)
 {
@@ -307,14 +312,14 @@ size_t cOglRenderer::drawKeptIndices(const std::vector<uint32_t>& indices)
 uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges)
 {
     const cVertexStage* stage = stageOfDraw(node);
+    const bool gpu = rasteriser() == eRasteriser::kGpu;
     if (stage && stage->model && leavesOutSlivers()) {
         return drawMovedCoveringTriangles(node, *stage, ranges);
     }
     if (stage && culledByChunks(node) && stage->reach <= node.getCullingReach().reach()) {
         const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
         const std::vector<cTriangleRange> visible =
-            visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid),
-                                  rasteriser() == eRasteriser::kGpu);
+            visibleTriangleRanges(node.getCullingChunks(), ranges, triangleCount(node), viewVolumeOf(grid), gpu);
         const uint64_t inView = rangeTotal(visible, node.getTriangles().size());
         mTrianglesOutside += static_cast<int64_t>(
             (ranges ? rangeTotal(*ranges, node.getTriangles().size()) : node.getTriangles().size()) - inView);
@@ -324,13 +329,15 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
-        return drawTriangleRanges(visible, node.getTriangles(), mDrawCalls);
+        return drawTriangleRanges(gpu ? joinedAcrossGaps(visible, kGpuJoinGap) : visible, node.getTriangles(),
+                                  mDrawCalls);
     }
     if (culledByChunks(node) && cullingOn()) {
         warnOfUnculledDraw(node, stage);
     }
     if (ranges) {
-        return drawTriangleRanges(*ranges, node.getTriangles(), mDrawCalls);
+        return drawTriangleRanges(gpu && cullingOn() ? joinedAcrossGaps(*ranges, kGpuJoinGap) : *ranges,
+                                  node.getTriangles(), mDrawCalls);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT, nullptr);
     ++mDrawCalls;

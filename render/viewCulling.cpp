@@ -112,4 +112,23 @@ std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChu
     return out;
 }
 
+std::vector<cTriangleRange> joinedAcrossGaps(const std::vector<cTriangleRange>& ranges, uint32_t maxGap)
+{
+    std::vector<cTriangleRange> out;
+    for (const cTriangleRange& r : ranges) {
+        if (r.count == 0) {
+            continue;
+        }
+        if (!out.empty()) {
+            const uint64_t end = uint64_t{out.back().first} + out.back().count;
+            if (r.first >= end && r.first - end <= maxGap && uint64_t{r.first} + r.count - out.back().first <= UINT32_MAX) {
+                out.back().count = r.first + r.count - out.back().first;
+                continue;
+            }
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 } // namespace qvr

@@ -38,4 +38,10 @@ std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChu
                                                   uint32_t triangleCount, const cViewVolume& volume,
                                                   bool bridge = false);
 
+//! Ranges in order, with neighbours at most maxGap triangles apart drawn as one, the gap with
+//! them. Only for gaps that leave the picture as it is: runs outside the view, and what a node's
+//! own ranges leave out (its shader discards every fragment there). A range that does not start
+//! after the one before it is kept apart.
+std::vector<cTriangleRange> joinedAcrossGaps(const std::vector<cTriangleRange>& ranges, uint32_t maxGap);
+
 } // namespace qvr

@@ -180,6 +180,11 @@ TEST(TriangleChunks, VisibleRangesKeepWhatIsAskedOutsideTheExcludedRunsInOrder)
     EXPECT_EQ(pairs(visibleTriangleRanges(chunks, &gap, 10, v, true)), (P{{0, 2}, {3, 7}}));
     const std::vector<cTriangleRange> tail{{2, 3}, {5, 5}};
     EXPECT_EQ(pairs(visibleTriangleRanges(chunks, &tail, 10, v, true)), (P{{2, 2}, {8, 2}}));
+    // Joined across short gaps (what a node's ranges leave out), never backwards or across a
+    // longer gap.
+    const std::vector<cTriangleRange> grown{{0, 2}, {4, 1}, {5, 0}, {9, 2}, {20, 1}, {10, 3}};
+    EXPECT_EQ(pairs(joinedAcrossGaps(grown, 4)), (P{{0, 11}, {20, 1}, {10, 3}}));
+    EXPECT_EQ(pairs(joinedAcrossGaps(grown, 0)), (P{{0, 2}, {4, 1}, {9, 2}, {20, 1}, {10, 3}}));
     // Without runs, or with triangles past the last run, what is asked is drawn.
     EXPECT_EQ(pairs(visibleTriangleRanges({}, &asked, 10, v)), (P{{2, 4}}));
     chunks.pop_back();

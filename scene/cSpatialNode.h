@@ -127,9 +127,10 @@ public:
     bool hasWorldChanged() const { return mWorldChanged; }
 
     //! Triangles a geometry node draws of its mesh (a link: of the geometry it shows). A scene that
-    //! knows some triangles leave the picture as it is (its shader discards all their fragments,
-    //! or blends them in with alpha 0) leaves them out this way. Without ranges every triangle is
-    //! drawn; an empty list draws none.
+    //! knows some triangles leave the picture and the depth buffer as they are (its shader
+    //! discards all their fragments) leaves them out this way; a renderer may still draw a short
+    //! gap between two ranges with them. Without ranges every triangle is drawn; an empty list
+    //! draws none.
     void setTriangleRanges(std::vector<cTriangleRange> ranges)
     {
         mTriangleRanges = std::move(ranges);

@@ -181,6 +181,8 @@ public:
     }
     //! Shares in the image texture cache for a resource id (0 when not cached).
     int32_t imageTextureShares(int32_t resourceId) const;
+    //! How many vertex buffer sets hold a vertex or index buffer (0 when none does).
+    int32_t bufferShares(GLuint buffer) const;
     //! Shares in the program cache for a source key (0 when not cached).
     int32_t programShares(const std::string& key) const;
 
@@ -249,6 +251,13 @@ private:
     std::vector<cProgramRecord> mPrograms;
     std::map<std::string, cCachedProgram> mProgramCache;
     std::map<int32_t, cCachedTexture> mImageTextures;
+    // Vertex and index buffers by what they hold (target, bytes and two hashes of the bytes):
+    // meshes with the same arrays, as the copies of the water plane have, upload them once.
+    using cBufferKey = std::tuple<GLenum, size_t, uint64_t, uint64_t>;
+    GLuint shareBuffer(GLenum target, const void* data, size_t bytes);
+    void releaseSharedBuffer(GLuint buffer);
+    std::map<cBufferKey, cCachedTexture> mSharedBuffers;
+    std::map<GLuint, cBufferKey> mSharedBufferKeys;
     std::map<int32_t, cCachedTexture> mDynamicTextures;
     std::vector<cCachedCubeMap> mCubeMaps;
     std::vector<GLuint> mTextureHandles;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace qvr {
 
@@ -60,15 +61,31 @@ cAttributeArray findAttribute(const cGeometryNode& node, const std::string& name
     return {};
 }
 
-template <typename T>
-GLuint uploadBuffer(GLenum target, const std::vector<T>& values)
+// Two independent 64-bit hashes of the bytes, a word at a time: with the length, the key under
+// which equal arrays share a buffer.
+std::pair<uint64_t, uint64_t> contentHashes(const void* data, size_t bytes)
 {
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(target, buffer);
-    glBufferData(target, static_cast<GLsizeiptr>(values.size() * sizeof(T)),
-                 values.empty() ? nullptr : values.data(), GL_STATIC_DRAW);
-    return buffer;
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t a = 0x9E3779B97F4A7C15ull ^ bytes;
+    uint64_t b = 0xC2B2AE3D27D4EB4Full + bytes;
+    const auto mix = [&](uint64_t word) {
+        a = (a ^ word) * 0xFF51AFD7ED558CCDull;
+        a ^= a >> 33;
+        b = (b + word) * 0xC4CEB9FE1A85EC53ull;
+        b ^= b >> 29;
+    };
+    size_t at = 0;
+    for (; at + 8 <= bytes; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + at, 8);
+        mix(word);
+    }
+    if (at < bytes) {
+        uint64_t word = 0;
+        std::memcpy(&word, p + at, bytes - at);
+        mix(word);
+    }
+    return {a * 0x9E3779B97F4A7C15ull ^ (a >> 31), b ^ (b >> 31)};
 }
 
 // The triangles of ranges from the bound index buffer, in one call where the context draws
@@ -178,14 +195,17 @@ void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNod
         return;
     }
     geometry->releaseSpareCapacity();
+    const auto upload = [this](GLenum target, const auto& values) {
+        return shareBuffer(target, values.data(), values.size() * sizeof(values[0]));
+    };
     cVertexBufferSet set;
-    set.positions = uploadBuffer(GL_ARRAY_BUFFER, geometry->getPositions());
+    set.positions = upload(GL_ARRAY_BUFFER, geometry->getPositions());
     geometry->setVertexBufferSlot(static_cast<int32_t>(mVertexBuffers.size()));
-    set.indices = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry->getTriangles());
+    set.indices = upload(GL_ELEMENT_ARRAY_BUFFER, geometry->getTriangles());
     // Arrays shorter than the vertex list are not sent: the draw would read past them.
     const auto add = [&](const std::string& name, const auto& values) {
         if (values.size() >= count) {
-            set.attributes[name] = uploadBuffer(GL_ARRAY_BUFFER, values);
+            set.attributes[name] = upload(GL_ARRAY_BUFFER, values);
         }
     };
     for (const auto& [name, values] : geometry->getVec2Attributes()) {
@@ -202,6 +222,50 @@ void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNod
     mVertexBuffers.push_back(std::move(set));
 }
 
+GLuint cOglRenderer::shareBuffer(GLenum target, const void* data, size_t bytes)
+{
+    const auto [a, b] = contentHashes(data, bytes);
+    const cBufferKey key{target, bytes, a, b};
+    if (const auto it = mSharedBuffers.find(key); it != mSharedBuffers.end()) {
+        ++it->second.references;
+        return it->second.name;
+    }
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes == 0 ? nullptr : data, GL_STATIC_DRAW);
+    mSharedBuffers.emplace(key, cCachedTexture{buffer, 1});
+    mSharedBufferKeys.emplace(buffer, key);
+    return buffer;
+}
+
+void cOglRenderer::releaseSharedBuffer(GLuint buffer)
+{
+    const auto keyIt = mSharedBufferKeys.find(buffer);
+    if (keyIt == mSharedBufferKeys.end()) {
+        return;
+    }
+    const auto it = mSharedBuffers.find(keyIt->second);
+    if (it != mSharedBuffers.end() && --it->second.references > 0) {
+        return;
+    }
+    glDeleteBuffers(1, &buffer);
+    if (it != mSharedBuffers.end()) {
+        mSharedBuffers.erase(it);
+    }
+    mSharedBufferKeys.erase(keyIt);
+}
+
+int32_t cOglRenderer::bufferShares(GLuint buffer) const
+{
+    const auto keyIt = mSharedBufferKeys.find(buffer);
+    if (keyIt == mSharedBufferKeys.end()) {
+        return 0;
+    }
+    const auto it = mSharedBuffers.find(keyIt->second);
+    return it == mSharedBuffers.end() ? 0 : it->second.references;
+}
+
 void cOglRenderer::releaseVertexBuffers(cSpatialNode* node, const cPrimitiveState& state)
 {
     if (!node || node->getType() != kNodeGeometry) {
@@ -212,10 +276,10 @@ void cOglRenderer::releaseVertexBuffers(cSpatialNode* node, const cPrimitiveStat
     (void)state;
     if (slot >= 0 && static_cast<size_t>(slot) < mVertexBuffers.size()) {
         cVertexBufferSet& set = mVertexBuffers[static_cast<size_t>(slot)];
-        glDeleteBuffers(1, &set.positions);
-        glDeleteBuffers(1, &set.indices);
+        releaseSharedBuffer(set.positions);
+        releaseSharedBuffer(set.indices);
         for (auto& [name, buffer] : set.attributes) {
-            glDeleteBuffers(1, &buffer);
+            releaseSharedBuffer(buffer);
         }
         set = cVertexBufferSet();
     }

@@ -129,6 +129,35 @@ TEST_F(Renderer, ModulesUniformsAndSharedPrograms)
     EXPECT_EQ(a.getProgramId(), -1);
 }
 
+TEST_F(Renderer, MeshesWithEqualArraysShareBuffersUntilTheLastLetsGo)
+{
+    cGeometryNode* a = quad();
+    cGeometryNode* b = quad();
+    cGeometryNode* c = quad();
+    c->getVec2Attributes()["texCoord1"][2] = {1.0f, 0.5f};
+    mRenderer.prepareSceneGraph(mGraph);
+    const cVertexBufferSet sa = *mRenderer.vertexBufferSet(a->getVertexBufferSlot());
+    const cVertexBufferSet sb = *mRenderer.vertexBufferSet(b->getVertexBufferSlot());
+    const cVertexBufferSet sc = *mRenderer.vertexBufferSet(c->getVertexBufferSlot());
+    EXPECT_EQ(sa.positions, sc.positions);
+    EXPECT_EQ(sa.indices, sc.indices);
+    EXPECT_EQ(mRenderer.bufferShares(sa.positions), 3);
+    EXPECT_EQ(sa.attributes.at("texCoord1"), sb.attributes.at("texCoord1"));
+    EXPECT_NE(sa.attributes.at("texCoord1"), sc.attributes.at("texCoord1"));
+
+    mRenderer.releaseSubtree(a);
+    mRenderer.releaseSubtree(c);
+    EXPECT_EQ(mRenderer.bufferShares(sb.positions), 1);
+    EXPECT_EQ(mRenderer.bufferShares(sc.attributes.at("texCoord1")), 0);
+    EXPECT_FALSE(glIsBuffer(sc.attributes.at("texCoord1")));
+    std::array<cVec3f, 4> kept{};
+    glBindBuffer(GL_ARRAY_BUFFER, sb.positions);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(kept), kept.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(kept[2].x, 5.0f);
+    EXPECT_EQ(kept[2].y, 5.0f);
+}
+
 TEST_F(Renderer, CompileFailuresAreReportedAndDrawingGoesOn)
 {
     writeFile("broken.glsl", "void main() { this is not glsl }\n");

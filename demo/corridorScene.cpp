@@ -252,6 +252,7 @@ void buildCorridorScene()
     // Still: a draw may leave out the rings behind the camera and far to the sides (runs of one
     // step along the path each).
     s.corridor->buildCullingChunks(200, cCullingReach::still());
+    markDrawOnly(*s.corridor);
     s.charset = loadMeshFile("Assets/charset.QVS", "buildCorridorScene");
     // Still: a draw may leave out the glyphs (and parts of them) outside the view.
     std::vector<cSpatialNode*> glyphs;
@@ -271,6 +272,7 @@ void buildCorridorScene()
     buildSweep(100, 1000, cVec3f(0, 0, 1), *s.water, cVec3f(0, 1, 0), true);
     loadMaterial(s.water, "Assets/Mat/watercorr.mat");
     s.water->buildCullingChunks(200, cCullingReach::still());
+    markDrawOnly(*s.water);
     graph.getRoot()->addChild(s.water);
     s.water->translate(cVec3f(0.0f, -14.0f, 0.0f));
     graph.getRoot()->addChild(s.corridor);

@@ -302,6 +302,8 @@ void buildExtrusionScene()
     // segments), never straddling two tubes.
     static_assert(kTubeTriangles % 7 == 0, "a tube's triangles split into seven runs");
     s.tubes->buildCullingChunks(kTubeTriangles / 7, cCullingReach::still());
+    s.segmentLowest = tubeSegmentLowest(*s.tubes);
+    markDrawOnly(*s.tubes);
     loadMaterial(s.tubes, assets::kTubeMaterial);
     graph.getRoot()->addChild(s.tubes);
 

@@ -183,6 +183,22 @@ bool coarsenGrid(cGeometryNode& mesh, int32_t step)
     return true;
 }
 
+void markDrawOnly(cGeometryNode& mesh, const std::vector<std::string>& keep)
+{
+    std::vector<std::string> names;
+    const auto add = [&](const auto& attributes) {
+        for (const auto& [name, values] : attributes) {
+            if (std::find(keep.begin(), keep.end(), name) == keep.end()) {
+                names.push_back(name);
+            }
+        }
+    };
+    add(mesh.getVec2Attributes());
+    add(mesh.getVec3Attributes());
+    add(mesh.getVec4Attributes());
+    mesh.setDrawOnly(std::move(names));
+}
+
 cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const char* operation, int32_t gridStep)
 {
     const std::string path = "Assets/wplane.QVS";
@@ -217,6 +233,7 @@ cSpatialNode* loadWaterPlane(const std::string& material, bool scaled, const cha
             coarsenGrid(*geometry, gridStep);  // a plane of another shape is drawn as it is
         }
         geometry->buildCullingChunks(34, cCullingReach::still());
+        markDrawOnly(*geometry);
     }
     return water;
 }
@@ -244,6 +261,7 @@ cGeometryNode* buildBlockField(const std::string& path, int32_t count, const std
         copy.vec2["displace"].assign(copy.positions.size(), place(i));
         appendMesh(*field, copy);
     }
+    markDrawOnly(*field, {"displace"});  // the snake's stage model reads it at draw time
     loadMaterial(field, material);
     graph.getRoot()->addChild(field);
     return field;

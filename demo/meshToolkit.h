@@ -47,6 +47,10 @@ qvr::cVec3f perpendicularOf(const qvr::cVec3f& v);
 //! Multiplies the scale on all axes and marks the transform dirty.
 void scaleBy(qvr::cSpatialNode* node, float factor);
 
+//! Marks every attribute array of a finished mesh but those in keep as read by the renderer only:
+//! the mesh lets go of them once it is uploaded.
+void markDrawOnly(qvr::cGeometryNode& mesh, const std::vector<std::string>& keep = {});
+
 //! A text mesh file loaded under the root; a file the loader rejects ends the run through the
 //! fatal-error path, naming operation and file.
 qvr::cSpatialNode* loadMeshFile(const std::string& path, const char* operation);

@@ -25,7 +25,8 @@ void buildSculptureScene()
     s.pivot = demoScenegraph().createSpatialNode();
     demoScenegraph().insertParent(s.pivot, s.sculpture);
     loadMaterial(s.sculpture, "Assets/Mat/abstra.mat");
-    findGeometry(s.sculpture, "sculpture", "Assets/abstra.QVS", "buildSculptureScene");
+    // The sculpture's stage model reads the normals at draw time.
+    markDrawOnly(*findGeometry(s.sculpture, "sculpture", "Assets/abstra.QVS", "buildSculptureScene"), {"normals"});
     addOverlayQuad(s.overlayQuad);
     addOverlayQuad(s.fadeQuad);
     loadMaterial(s.fadeQuad, assets::kToColorMaterial);

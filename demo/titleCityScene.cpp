@@ -145,6 +145,7 @@ void buildTitleCityBlocks()
     buildTitleBlocks(0.0f, 0, 1, cVec3f(1, 0, 0), cVec3f(0, 2500, 0), static_cast<int32_t>(kTitle.size()), false);
     s.blockTriangles = static_cast<uint32_t>(s.blockTemplate->getTriangles().size());
     s.blockLowest = lowestPerRun(*s.blocks, "texCoord1", 1, s.blockTriangles);
+    markDrawOnly(*s.blocks);
     const float n = static_cast<float>(s.endPoints.size());
     for (size_t i = 0; i < s.endPoints.size(); ++i) {
         cControllerKey key;

@@ -81,10 +81,14 @@ struct cRenderTargetRecord {
 };
 
 //! The buffer objects of one geometry node.
+struct cAttributeBuffer {
+    GLuint name = 0;
+    GLint components = 0;  // floats per vertex
+};
 struct cVertexBufferSet {
     GLuint positions = 0;
     GLuint indices = 0;
-    std::map<std::string, GLuint> attributes;
+    std::map<std::string, cAttributeBuffer> attributes;
 };
 
 class cOglRenderer : public cRenderer {
@@ -218,8 +222,7 @@ private:
     void uploadCameraUniforms(const cProgramRecord& record, cGeometryNode* node);
     // The steps of drawGeometry: the arrays bound (returns the attribute locations enabled), the
     // indexed primitives drawn, the arrays released.
-    std::vector<GLint> bindVertexArrays(const cGeometryNode& node, const cProgramRecord& record,
-                                        const cVertexBufferSet& buffers);
+    std::vector<GLint> bindVertexArrays(const cProgramRecord& record, const cVertexBufferSet& buffers);
     size_t drawKeptIndices(const std::vector<uint32_t>& indices);
     void drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
                       const std::vector<cTriangleRange>* ranges, const cVertexBufferSet& buffers);

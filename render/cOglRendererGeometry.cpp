@@ -39,27 +39,6 @@ bool indicesValid(const cGeometryNode& node)
     return true;
 }
 
-// A node attribute of that name with one value per vertex: data, components and element bytes.
-struct cAttributeArray {
-    const void* data = nullptr;
-    GLint components = 0;
-    size_t bytes = 0;
-};
-
-cAttributeArray findAttribute(const cGeometryNode& node, const std::string& name)
-{
-    const size_t count = node.getPositions().size();
-    if (const auto it = node.getVec2Attributes().find(name); it != node.getVec2Attributes().end()) {
-        return it->second.size() >= count ? cAttributeArray{it->second.data(), 2, 8} : cAttributeArray{};
-    }
-    if (const auto it = node.getVec3Attributes().find(name); it != node.getVec3Attributes().end()) {
-        return it->second.size() >= count ? cAttributeArray{it->second.data(), 3, 12} : cAttributeArray{};
-    }
-    if (const auto it = node.getVec4Attributes().find(name); it != node.getVec4Attributes().end()) {
-        return it->second.size() >= count ? cAttributeArray{it->second.data(), 4, 16} : cAttributeArray{};
-    }
-    return {};
-}
 
 // Two independent 64-bit hashes of the bytes, a word at a time: with the length, the key under
 // which equal arrays share a buffer.
@@ -189,6 +168,11 @@ void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNod
     if (geometry->getVertexBufferSlot() != -1 || count == 0) {
         return;
     }
+    if (geometry->hasReleasedDrawOnlyArrays()) {
+        std::fprintf(stderr, "cOglRenderer: mesh \"%s\" let go of the arrays only the renderer reads; it cannot be "
+                             "uploaded again and is not drawn\n", geometry->getName().c_str());
+        return;
+    }
     if (!indicesValid(*geometry)) {
         std::fprintf(stderr, "cOglRenderer: mesh \"%s\" has triangle indices past its %zu vertices; "
                              "it is not drawn\n", geometry->getName().c_str(), count);
@@ -205,7 +189,8 @@ void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNod
     // Arrays shorter than the vertex list are not sent: the draw would read past them.
     const auto add = [&](const std::string& name, const auto& values) {
         if (values.size() >= count) {
-            set.attributes[name] = upload(GL_ARRAY_BUFFER, values);
+            set.attributes[name] = {upload(GL_ARRAY_BUFFER, values),
+                                    static_cast<GLint>(sizeof(values[0]) / sizeof(float))};
         }
     };
     for (const auto& [name, values] : geometry->getVec2Attributes()) {
@@ -220,6 +205,7 @@ void cOglRenderer::createVertexBuffers(const cPrimitiveState& state, cSpatialNod
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     mVertexBuffers.push_back(std::move(set));
+    geometry->releaseDrawOnlyArrays();
 }
 
 GLuint cOglRenderer::shareBuffer(GLenum target, const void* data, size_t bytes)
@@ -279,7 +265,7 @@ void cOglRenderer::releaseVertexBuffers(cSpatialNode* node, const cPrimitiveStat
         releaseSharedBuffer(set.positions);
         releaseSharedBuffer(set.indices);
         for (auto& [name, buffer] : set.attributes) {
-            releaseSharedBuffer(buffer);
+            releaseSharedBuffer(buffer.name);
         }
         set = cVertexBufferSet();
     }
@@ -316,22 +302,20 @@ void cOglRenderer::uploadCameraUniforms(const cProgramRecord& record, cGeometryN
     }
 }
 
-std::vector<GLint> cOglRenderer::bindVertexArrays(const cGeometryNode& node, const cProgramRecord& record,
-                                                  const cVertexBufferSet& buffers)
+std::vector<GLint> cOglRenderer::bindVertexArrays(const cProgramRecord& record, const cVertexBufferSet& buffers)
 {
     glBindBuffer(GL_ARRAY_BUFFER, buffers.positions);
     glEnableVertexAttribArray(kAttribVertex);
     glVertexAttribPointer(kAttribVertex, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     std::vector<GLint> enabled;
     for (const auto& [name, location] : record.attributes) {
-        const cAttributeArray array = findAttribute(node, name);
         const auto it = buffers.attributes.find(name);
-        if (!array.data || it == buffers.attributes.end()) {
+        if (it == buffers.attributes.end()) {
             continue;
         }
-        glBindBuffer(GL_ARRAY_BUFFER, it->second);
+        glBindBuffer(GL_ARRAY_BUFFER, it->second.name);
         glEnableVertexAttribArray(static_cast<GLuint>(location));
-        glVertexAttribPointer(static_cast<GLuint>(location), array.components, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribPointer(static_cast<GLuint>(location), it->second.components, GL_FLOAT, GL_FALSE, 0, nullptr);
         enabled.push_back(location);
     }
     return enabled;
@@ -572,7 +556,7 @@ void cOglRenderer::drawGeometry(cGeometryNode* node, float time, const std::vect
     const bool points = primitive.getPrimType() == kPrimPoints;
     uploadCameraUniforms(record, node);
     uploadBuiltIns(record, primitive.getPointSize().evaluate(getSystemWrapper().getAnimationPhase()), points);
-    const std::vector<GLint> enabled = bindVertexArrays(*node, record, buffers);
+    const std::vector<GLint> enabled = bindVertexArrays(record, buffers);
     if (points) {
         // Points are sprites, with gl_PointCoord; their size came with the program's values.
         glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(node->getPositions().size()));

@@ -8,6 +8,7 @@
 #include "scene/cScenegraph.h"
 #include "scene/sceneFileIo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvr {
@@ -205,18 +206,41 @@ void cGeometryNode::computeBounds()
 
 void cGeometryNode::releaseSpareCapacity()
 {
+    // Draw-only arrays go after the upload anyway: not copied to shrink them first.
+    const auto kept = [this](const std::string& name) {
+        return std::find(mDrawOnly.begin(), mDrawOnly.end(), name) == mDrawOnly.end();
+    };
     mTriangles.shrink_to_fit();
     mPositions.shrink_to_fit();
     for (auto& [name, values] : mVec2) {
-        values.shrink_to_fit();
+        if (kept(name)) {
+            values.shrink_to_fit();
+        }
     }
     for (auto& [name, values] : mVec3) {
-        values.shrink_to_fit();
+        if (kept(name)) {
+            values.shrink_to_fit();
+        }
     }
     for (auto& [name, values] : mVec4) {
-        values.shrink_to_fit();
+        if (kept(name)) {
+            values.shrink_to_fit();
+        }
     }
     mPositionAliases.shrink_to_fit();
+}
+
+void cGeometryNode::releaseDrawOnlyArrays()
+{
+    if (mDrawOnly.empty()) {
+        return;
+    }
+    for (const std::string& name : mDrawOnly) {
+        mVec2.erase(name);
+        mVec3.erase(name);
+        mVec4.erase(name);
+    }
+    mDrawOnlyReleased = true;
 }
 
 void cGeometryNode::generateTangents(const std::string& name)

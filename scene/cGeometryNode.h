@@ -40,6 +40,15 @@ public:
     //! Gives back what the arrays hold beyond their length (what growing them one vertex at a
     //! time left over); done when the mesh goes up to the renderer.
     void releaseSpareCapacity();
+    //! Names attribute arrays only the renderer reads: once the mesh is in the renderer's buffers
+    //! they are let go of, so that it is not held twice (a software rasteriser's buffers are
+    //! ordinary memory). Nothing on the CPU may read them after the upload; positions and
+    //! triangles always stay.
+    void setDrawOnly(std::vector<std::string> names) { mDrawOnly = std::move(names); }
+    //! Lets go of the draw-only arrays (the renderer does, after the upload).
+    void releaseDrawOnlyArrays();
+    //! Whether it has: the mesh cannot be uploaded again.
+    bool hasReleasedDrawOnlyArrays() const { return mDrawOnlyReleased; }
 
     std::vector<cTriangle>& getTriangles() { return mTriangles; }
     const std::vector<cTriangle>& getTriangles() const { return mTriangles; }
@@ -102,6 +111,8 @@ private:
     std::vector<cTriangleChunk> mChunks;
     cCullingReach mCullingReach = cCullingReach::within(HUGE_VALF);
     std::vector<uint32_t> mPositionAliases;
+    std::vector<std::string> mDrawOnly;
+    bool mDrawOnlyReleased = false;
     cVec3f mBoundsCentre;
     float mBoundsRadius = 0.0f;
     int32_t mVertexBufferSlot = -1;

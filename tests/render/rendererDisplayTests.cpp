@@ -142,20 +142,40 @@ TEST_F(Renderer, MeshesWithEqualArraysShareBuffersUntilTheLastLetsGo)
     EXPECT_EQ(sa.positions, sc.positions);
     EXPECT_EQ(sa.indices, sc.indices);
     EXPECT_EQ(mRenderer.bufferShares(sa.positions), 3);
-    EXPECT_EQ(sa.attributes.at("texCoord1"), sb.attributes.at("texCoord1"));
-    EXPECT_NE(sa.attributes.at("texCoord1"), sc.attributes.at("texCoord1"));
+    EXPECT_EQ(sa.attributes.at("texCoord1").name, sb.attributes.at("texCoord1").name);
+    EXPECT_NE(sa.attributes.at("texCoord1").name, sc.attributes.at("texCoord1").name);
 
     mRenderer.releaseSubtree(a);
     mRenderer.releaseSubtree(c);
     EXPECT_EQ(mRenderer.bufferShares(sb.positions), 1);
-    EXPECT_EQ(mRenderer.bufferShares(sc.attributes.at("texCoord1")), 0);
-    EXPECT_FALSE(glIsBuffer(sc.attributes.at("texCoord1")));
+    EXPECT_EQ(mRenderer.bufferShares(sc.attributes.at("texCoord1").name), 0);
+    EXPECT_FALSE(glIsBuffer(sc.attributes.at("texCoord1").name));
     std::array<cVec3f, 4> kept{};
     glBindBuffer(GL_ARRAY_BUFFER, sb.positions);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(kept), kept.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_EQ(kept[2].x, 5.0f);
     EXPECT_EQ(kept[2].y, 5.0f);
+}
+
+TEST_F(Renderer, DrawOnlyArraysAreLetGoOfOnceUploadedAndStillDrawFromTheirBuffers)
+{
+    writeFile("uvcolour.glsl", "void main() { gl_FragColor = vec4(gl_TexCoord[0].xy, 0.0, 1.0); }\n");
+    cGeometryNode* node = quad();
+    node->getVec3Attributes()["normals"] = std::vector<cVec3f>(4, cVec3f(0, 0, -1));
+    node->getMaterial().getShaderState().vertexModules() = {"uv"};
+    node->getMaterial().getShaderState().fragmentModules() = {"uvcolour"};
+    node->setDrawOnly({"texCoord1"});
+    draw();
+    EXPECT_EQ(node->getVec2Attributes().count("texCoord1"), 0u);
+    EXPECT_EQ(node->getVec3Attributes().count("normals"), 1u) << "what is not named stays";
+    EXPECT_EQ(node->getPositions().size(), 4u);
+    expectNear(pixel(400, 300), {128, 128, 0});
+    // Without its arrays the mesh cannot go up again.
+    mRenderer.releaseSubtree(node);
+    draw();
+    EXPECT_EQ(node->getVertexBufferSlot(), -1);
+    expectNear(pixel(400, 300), {0, 0, 0});
 }
 
 TEST_F(Renderer, CompileFailuresAreReportedAndDrawingGoesOn)

@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +64,9 @@ void finishCapture()
         reportCapture(0, run.options.output);
         return;
     }
+    // The page's memory: the most its allocator ever took of the heap (the heap itself starts
+    // at 256 MB and grows only past that).
+    run.report.peakRssKb = static_cast<long>(mallinfo().usmblks / 1024);
     closeReport(run);
     reportCapture(0, run.report.table() + run.report.profileTable());
 }

@@ -80,11 +80,12 @@ struct cRenderTargetRecord {
     GLuint depthBuffer = 0;
 };
 
-//! The buffer objects of one geometry node.
+//! A vertex attribute's buffer and its floats per vertex.
 struct cAttributeBuffer {
     GLuint name = 0;
-    GLint components = 0;  // floats per vertex
+    GLint components = 0;
 };
+//! The buffer objects of one geometry node (shared with nodes whose arrays are the same).
 struct cVertexBufferSet {
     GLuint positions = 0;
     GLuint indices = 0;
@@ -200,6 +201,10 @@ private:
         GLuint name = 0;
         int32_t references = 0;
     };
+    struct cCachedBuffer {
+        GLuint name = 0;
+        int32_t references = 0;
+    };
     struct cCachedProgram {
         cProgramRecord record;
         int32_t references = 0;
@@ -259,7 +264,7 @@ private:
     using cBufferKey = std::tuple<GLenum, size_t, uint64_t, uint64_t>;
     GLuint shareBuffer(GLenum target, const void* data, size_t bytes);
     void releaseSharedBuffer(GLuint buffer);
-    std::map<cBufferKey, cCachedTexture> mSharedBuffers;
+    std::map<cBufferKey, cCachedBuffer> mSharedBuffers;
     std::map<GLuint, cBufferKey> mSharedBufferKeys;
     std::map<int32_t, cCachedTexture> mDynamicTextures;
     std::vector<cCachedCubeMap> mCubeMaps;

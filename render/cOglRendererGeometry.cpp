@@ -39,7 +39,6 @@ bool indicesValid(const cGeometryNode& node)
     return true;
 }
 
-
 // Two independent 64-bit hashes of the bytes, a word at a time: with the length, the key under
 // which equal arrays share a buffer.
 std::pair<uint64_t, uint64_t> contentHashes(const void* data, size_t bytes)
@@ -67,13 +66,14 @@ std::pair<uint64_t, uint64_t> contentHashes(const void* data, size_t bytes)
     return {a * 0x9E3779B97F4A7C15ull ^ (a >> 31), b ^ (b >> 31)};
 }
 
-// The triangles of ranges from the bound index buffer, in one call where the context draws
-// several ranges at once (a call each otherwise), each range kept within the mesh. Returns the
-// number of triangles drawn.
 // On a GPU a draw call costs about what a couple of thousand small triangles do, and WebGL
 // has no multi-draw: neighbouring ranges closer than this draw as one, the gap with them (a
 // partly grown tube then draws with the grown ones).
 constexpr uint32_t kGpuJoinGap = 2048;
+
+// The triangles of ranges from the bound index buffer, in one call where the context draws
+// several ranges at once (a call each otherwise), each range kept within the mesh. Returns the
+// number of triangles drawn.
 
 uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
                             int64_t& calls)
@@ -220,7 +220,7 @@ GLuint cOglRenderer::shareBuffer(GLenum target, const void* data, size_t bytes)
     glGenBuffers(1, &buffer);
     glBindBuffer(target, buffer);
     glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes == 0 ? nullptr : data, GL_STATIC_DRAW);
-    mSharedBuffers.emplace(key, cCachedTexture{buffer, 1});
+    mSharedBuffers.emplace(key, cCachedBuffer{buffer, 1});
     mSharedBufferKeys.emplace(buffer, key);
     return buffer;
 }

@@ -498,10 +498,7 @@ bool cOglRenderer::sliversWorthLeavingOut(const cGeometryNode& node, const cPixe
 void cOglRenderer::rememberSlivers(const cGeometryNode& node, const cPixelGrid& grid,
                                    const std::vector<cTriangleRange>& ranges, size_t kept)
 {
-    uint64_t wanted = 0;
-    for (const cTriangleRange& r : ranges) {
-        wanted += r.count;
-    }
+    const uint64_t wanted = rangeTotal(ranges, node.getTriangles().size());
     // Where nearly everything stayed (a near water plane on the screen), the projection costs
     // more than the driver saves: the next draws of that mesh at that size go without it. The
     // picture is the same either way.

@@ -379,10 +379,8 @@ void updateExtrusionScene(int32_t rainOn, int32_t tubesOn, int32_t cloudOn)
     setVertexFloat(s.linkC, "anim", s.growth2);
     setVertexFloat(s.linkD, "anim", s.growth3);
     if (tubesOn != 0) {
-        // Each copy draws only what its growth shows; linkA shares the tree's own material.
-        if (s.segmentLowest.empty()) {
-            s.segmentLowest = tubeSegmentLowest(*s.tubes);
-        }
+        // Each copy draws only what its growth shows (segments worked out at build); linkA shares
+        // the tree's own material.
         const std::vector<cTriangleRange> grown0 = grownTubeTriangles(s.segmentLowest, s.growth0);
         s.tubes->setTriangleRanges(grown0);
         s.linkA->setTriangleRanges(grown0);

@@ -461,6 +461,7 @@ cGlCapabilities capabilitiesOf(const std::string& version, const std::vector<std
     c.multiDraw = !es;
     c.samplesPassedCount = !es;
     c.floatLinearFilter = !es || has("OES_texture_float_linear");
+    c.clientWait = version.find("(WebGL") == std::string::npos;
     c.maxLineWidth = maxLineWidth >= 1.0f ? maxLineWidth : 1.0f;
     return c;
 }

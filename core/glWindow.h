@@ -48,6 +48,9 @@ struct cGlCapabilities {
     bool samplesPassedCount = false;
     //! Linear filtering of 32-bit float textures.
     bool floatLinearFilter = false;
+    //! The thread may wait for the context's draws (glClientWaitSync with a timeout; a page's
+    //! WebGL can only poll).
+    bool clientWait = false;
     //! The widest line the context draws (1 where wide lines are not offered, as in WebGL).
     float maxLineWidth = 1.0f;
 };

@@ -14,6 +14,7 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -229,6 +230,11 @@ private:
     // indexed primitives drawn, the arrays released.
     std::vector<GLint> bindVertexArrays(const cProgramRecord& record, const cVertexBufferSet& buffers);
     size_t drawKeptIndices(const std::vector<uint32_t>& indices);
+    uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles);
+    //! The most triangles handed in one piece (0: draws are not cut), and the pacing after each
+    //! piece: on llvmpipe where the thread may wait, asked once.
+    uint64_t drawPieceSize();
+    void handedPiece(uint64_t triangles);
     void drawElements(const cGeometryNode& node, const cPrimitiveState& primitive, float time,
                       const std::vector<cTriangleRange>* ranges, const cVertexBufferSet& buffers);
     void releaseVertexArrays(const std::vector<GLint>& enabled);
@@ -275,6 +281,9 @@ private:
     float mLineWidth = -1.0f;  // as last set; -1 until the first line draw
     int32_t mCulling = -1;        // -1 until QVR_CULLING is read
     int32_t mSliverCulling = -1;  // -1 until asked
+    int32_t mPacing = -1;         // -1 until asked
+    std::deque<GLsync> mPieceFences;  // after the pieces the rasteriser may not have finished
+    uint64_t mUnfencedTriangles = 0;  // handed since the last of them
     int32_t mRasteriser = -1;     // an eRasteriser; -1 until asked
     std::set<std::string> mUnculledWarnings;
     // Triangles handed to the driver since the profile last looked.

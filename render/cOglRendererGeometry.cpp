@@ -71,39 +71,14 @@ std::pair<uint64_t, uint64_t> contentHashes(const void* data, size_t bytes)
 // partly grown tube then draws with the grown ones).
 constexpr uint32_t kGpuJoinGap = 2048;
 
-// The triangles of ranges from the bound index buffer, in one call where the context draws
-// several ranges at once (a call each otherwise), each range kept within the mesh. Returns the
-// number of triangles drawn.
-
-uint64_t drawTriangleRanges(const std::vector<cTriangleRange>& ranges, const std::vector<cTriangle>& triangles,
-                            int64_t& calls)
-{
-    uint64_t drawn = 0;
-    std::vector<GLsizei> counts;
-    std::vector<const void*> starts;
-    const uint64_t total = triangles.size();
-    for (const cTriangleRange& r : ranges) {
-        if (r.first >= total || r.count == 0) {
-            continue;
-        }
-        const uint64_t count = std::min<uint64_t>(r.count, total - r.first);
-        counts.push_back(static_cast<GLsizei>(count * 3));
-        drawn += count;
-        starts.push_back(reinterpret_cast<const void*>(static_cast<size_t>(r.first) * sizeof(cTriangle)));
-    }
-    if (!glCapabilities().multiDraw) {
-        for (size_t k = 0; k < counts.size(); ++k) {
-            glDrawElements(GL_TRIANGLES, counts[k], GL_UNSIGNED_INT, starts[k]);
-        }
-        calls += static_cast<int64_t>(counts.size());
-    } else if (!counts.empty()) {
-        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(),
-                            static_cast<GLsizei>(counts.size()));
-        ++calls;
-    }
-    return drawn;
-}
-
+// On llvmpipe the thread that issues draws bins every triangle for the rasteriser threads, and
+// the bins are held until those threads are done with them. In a heavy view (the tube tree, a
+// couple of hundred thousand triangles in one draw) the issuing thread runs far ahead, and over
+// 100 MB of bins were held at once. Draws are handed in pieces of at most this many triangles,
+// with a fence after each, and once more than kPiecesAhead pieces are waiting the thread waits
+// for the oldest. The rasteriser threads still have a few pieces in hand, so they do not idle.
+constexpr uint64_t kPieceTriangles = 16384;
+constexpr size_t kPiecesAhead = 3;
 
 // How many triangles of a mesh of total the ranges name.
 uint64_t rangeTotal(const std::vector<cTriangleRange>& ranges, size_t total)
@@ -352,9 +327,78 @@ size_t cOglRenderer::drawKeptIndices(const std::vector<uint32_t>& indices)
     if (indices.empty()) {
         return 0;
     }
-    drawStreamedIndices(indices.data(), indices.size());
-    ++mDrawCalls;
+    const uint64_t piece = drawPieceSize();
+    const size_t step = piece > 0 ? static_cast<size_t>(piece) * 3 : indices.size();
+    for (size_t at = 0; at < indices.size(); at += step) {
+        const size_t count = std::min(step, indices.size() - at);
+        drawStreamedIndices(indices.data() + at, count);
+        ++mDrawCalls;
+        handedPiece(count / 3);
+    }
     return indices.size() / 3;
+}
+
+// The triangles of ranges from the bound index buffer, each range kept within the mesh; a piece
+// in one call where the context draws several ranges at once (a call per range otherwise).
+uint64_t cOglRenderer::drawTriangleRanges(const std::vector<cTriangleRange>& ranges,
+                                          const std::vector<cTriangle>& triangles)
+{
+    uint64_t drawn = 0;
+    std::vector<GLsizei> counts;
+    std::vector<const void*> starts;
+    for (const std::vector<cTriangleRange>& piece : trianglePieces(ranges, triangles.size(), drawPieceSize())) {
+        counts.clear();
+        starts.clear();
+        uint64_t pieceTriangles = 0;
+        for (const cTriangleRange& r : piece) {
+            counts.push_back(static_cast<GLsizei>(uint64_t{r.count} * 3));
+            starts.push_back(reinterpret_cast<const void*>(static_cast<size_t>(r.first) * sizeof(cTriangle)));
+            pieceTriangles += r.count;
+        }
+        if (!glCapabilities().multiDraw) {
+            for (size_t k = 0; k < counts.size(); ++k) {
+                glDrawElements(GL_TRIANGLES, counts[k], GL_UNSIGNED_INT, starts[k]);
+            }
+            mDrawCalls += static_cast<int64_t>(counts.size());
+        } else {
+            glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(),
+                                static_cast<GLsizei>(counts.size()));
+            ++mDrawCalls;
+        }
+        handedPiece(pieceTriangles);
+        drawn += pieceTriangles;
+    }
+    return drawn;
+}
+
+uint64_t cOglRenderer::drawPieceSize()
+{
+    if (mPacing < 0) {
+        // Only where the waiting can be done: a page's WebGL can only poll its fences.
+        mPacing = rasteriser() == eRasteriser::kMesaSoftware && glCapabilities().clientWait ? 1 : 0;
+    }
+    return mPacing == 1 ? kPieceTriangles : 0;
+}
+
+void cOglRenderer::handedPiece(uint64_t triangles)
+{
+    if (mPacing != 1) {
+        return;
+    }
+    // A fence ends the rasteriser's batch, so one goes in only once a piece's worth is handed.
+    mUnfencedTriangles += triangles;
+    if (mUnfencedTriangles < kPieceTriangles) {
+        return;
+    }
+    mUnfencedTriangles = 0;
+    mPieceFences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    while (mPieceFences.size() > kPiecesAhead) {
+        // A second at most: a rasteriser that has not finished by then is not waited for longer
+        // (what is lost is only the bound on what it holds).
+        glClientWaitSync(mPieceFences.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(mPieceFences.front());
+        mPieceFences.pop_front();
+    }
 }
 
 uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vector<cTriangleRange>* ranges)
@@ -377,19 +421,16 @@ uint64_t cOglRenderer::drawTriangles(const cGeometryNode& node, const std::vecto
             rememberSlivers(node, grid, visible, kept);
             return kept;
         }
-        return drawTriangleRanges(gpu ? joinedAcrossGaps(visible, kGpuJoinGap) : visible, node.getTriangles(),
-                                  mDrawCalls);
+        return drawTriangleRanges(gpu ? joinedAcrossGaps(visible, kGpuJoinGap) : visible, node.getTriangles());
     }
     if (culledByChunks(node) && cullingOn()) {
         warnOfUnculledDraw(node, stage);
     }
     if (ranges) {
         return drawTriangleRanges(gpu && cullingOn() ? joinedAcrossGaps(*ranges, kGpuJoinGap) : *ranges,
-                                  node.getTriangles(), mDrawCalls);
+                                  node.getTriangles());
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(node.getTriangles().size() * 3), GL_UNSIGNED_INT, nullptr);
-    ++mDrawCalls;
-    return node.getTriangles().size();
+    return drawTriangleRanges({{0, triangleCount(node)}}, node.getTriangles());
 }
 
 const cVertexStage* cOglRenderer::stageOfDraw(const cGeometryNode& node)
@@ -514,7 +555,7 @@ size_t cOglRenderer::drawMovedCoveringTriangles(const cGeometryNode& node, const
     const std::vector<cTriangleRange>& wanted = ranges ? *ranges : whole;
     const cPixelGrid grid = currentPixelGrid(mProjection, mModelview);
     if (!sliversWorthLeavingOut(node, grid)) {
-        return drawTriangleRanges(wanted, node.getTriangles(), mDrawCalls);
+        return drawTriangleRanges(wanted, node.getTriangles());
     }
     mStagePlacement.slack = -1.0f;
     stage.model(node, mCurrentMaterial->getShaderState().vertexVars(), mStagePlacement);

@@ -44,4 +44,10 @@ std::vector<cTriangleRange> visibleTriangleRanges(const std::vector<cTriangleChu
 //! after the one before it is kept apart.
 std::vector<cTriangleRange> joinedAcrossGaps(const std::vector<cTriangleRange>& ranges, uint32_t maxGap);
 
+//! The ranges (clamped to a mesh of total triangles, empty ones dropped) cut into pieces of at
+//! most maxTriangles triangles each, in order: every triangle once, a range split where a piece
+//! fills up. A maxTriangles of 0 cuts nothing.
+std::vector<std::vector<cTriangleRange>> trianglePieces(const std::vector<cTriangleRange>& ranges, uint64_t total,
+                                                        uint64_t maxTriangles);
+
 } // namespace qvr

@@ -63,7 +63,12 @@ TEST(GlCapabilities, DecidedFromTheContextsOwnAnswers)
     EXPECT_FALSE(es.multiDraw);
     EXPECT_FALSE(es.samplesPassedCount);
     EXPECT_FALSE(es.floatLinearFilter);
-    EXPECT_TRUE(capabilitiesOf("OpenGL ES 3.0 (WebGL 2.0)", {"OES_texture_float_linear"}, 1.0f).floatLinearFilter);
+    const qvr::cGlCapabilities page = capabilitiesOf("OpenGL ES 3.0 (WebGL 2.0)", {"OES_texture_float_linear"}, 1.0f);
+    EXPECT_TRUE(page.floatLinearFilter);
+    // A page can only poll its fences; a native context, desktop or ES, may wait on them.
+    EXPECT_FALSE(page.clientWait);
+    EXPECT_TRUE(core.clientWait);
+    EXPECT_TRUE(es.clientWait);
     EXPECT_TRUE(capabilitiesOf("OpenGL ES 3.0", {"GL_OES_texture_float_linear"}, 1.0f).floatLinearFilter);
     // A context that reports no line width range still draws one-pixel lines.
     EXPECT_EQ(capabilitiesOf("OpenGL ES 3.0", {}, 0.0f).maxLineWidth, 1.0f);

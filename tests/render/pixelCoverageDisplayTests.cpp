@@ -168,6 +168,11 @@ TEST(PixelCoverageOnScreen, TheRendererDrawsAStillMeshAsTheSameMeshWithoutRuns)
     EXPECT_LT(drawn[1], 20000);
     EXPECT_EQ(drawn[2], 20000);
     EXPECT_EQ(drawn[3], 20000);
+    // llvmpipe is handed a large draw in pieces, so that it never holds the bins of all of it:
+    // the whole mesh on the screen takes two calls, the same picture as above.
+    const cProfileSample& screen = profile.samples().back();  // a view's sample follows its nodes'
+    EXPECT_EQ(screen.viewDrawn, 20000) << screen.label;
+    EXPECT_EQ(screen.drawCalls, 2) << screen.label;
 }
 
 // A mesh whose vertex stage moves its vertices (a wave lifts each by sin of its x and a uniform),

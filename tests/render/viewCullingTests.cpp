@@ -191,6 +191,26 @@ TEST(TriangleChunks, VisibleRangesKeepWhatIsAskedOutsideTheExcludedRunsInOrder)
     EXPECT_EQ(pairs(visibleTriangleRanges(chunks, nullptr, 10, v)), (P{{0, 4}, {8, 2}}));
 }
 
+TEST(TriangleChunks, PiecesHoldEveryTriangleOnceInOrder)
+{
+    using P = std::vector<std::pair<uint32_t, uint32_t>>;
+    const auto cut = [](const std::vector<cTriangleRange>& ranges, uint64_t total, uint64_t most) {
+        std::vector<P> out;
+        for (const std::vector<cTriangleRange>& piece : trianglePieces(ranges, total, most)) {
+            out.push_back(pairs(piece));
+        }
+        return out;
+    };
+    // A range split where a piece fills up; the next range goes on filling it. Clamped to the
+    // mesh, empty ranges and ranges past its end dropped.
+    const std::vector<cTriangleRange> ranges{{0, 5}, {10, 0}, {20, 3}, {30, 100}, {200, 4}};
+    EXPECT_EQ(cut(ranges, 40, 4), (std::vector<P>{{{0, 4}}, {{4, 1}, {20, 3}}, {{30, 4}}, {{34, 4}}, {{38, 2}}}));
+    EXPECT_EQ(cut(ranges, 40, 0), (std::vector<P>{{{0, 5}, {20, 3}, {30, 10}}}));
+    EXPECT_TRUE(cut({{50, 3}}, 40, 4).empty());
+    // Near the top of the index range nothing wraps.
+    EXPECT_EQ(cut({{UINT32_MAX - 2, 5}}, UINT32_MAX, 2), (std::vector<P>{{{UINT32_MAX - 2, 2}}}));
+}
+
 TEST(TriangleChunks, AReachGrowsTheSpheresAndIsWhatTheMeshDeclares)
 {
     cGeometryNode still;

@@ -74,8 +74,9 @@ std::vector<uint8_t> greyAsRgba(const std::vector<uint8_t>& pixels, int32_t byte
 }
 
 // Builds the mipmaps of target from image and uploads them level by level, the same on every
-// context; false (and a message) when the pixels cannot be used.
-bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
+// context; false (and a message) when the pixels cannot be used. Only the first level for a
+// texture whose filter never samples below it (a texture's filter is that of its first user).
+bool buildMipmaps(GLenum target, const cImage& image, const std::string& path, int32_t filter)
 {
     const GLenum format = formatOf(image);
     if (image.empty() || format == 0) {
@@ -88,7 +89,8 @@ bool buildMipmaps(GLenum target, const cImage& image, const std::string& path)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows are tightly packed
     const size_t size = static_cast<size_t>(image.width) * image.height * image.bytesPerPixel;
     const std::vector<cMipLevel> levels =
-        buildMipChain(image.pixels.get(), size, image.width, image.height, image.bytesPerPixel);
+        buildMipChain(image.pixels.get(), size, image.width, image.height, image.bytesPerPixel,
+                      filter == kFilterMipmapped);
     const bool grey = image.bytesPerPixel < 3;
     for (size_t level = 0; level < levels.size(); ++level) {
         const std::vector<uint8_t> rgba = grey ? greyAsRgba(levels[level].pixels, image.bytesPerPixel)
@@ -147,7 +149,7 @@ GLuint cOglRenderer::loadImageTexture(int32_t resourceId, int32_t filter)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    buildMipmaps(GL_TEXTURE_2D, image, path);
+    buildMipmaps(GL_TEXTURE_2D, image, path, filter);
     setFilters(GL_TEXTURE_2D, filter);
     return name;
 }
@@ -181,7 +183,7 @@ GLuint cOglRenderer::loadCubeMap(const cTextureState& state)
     for (int32_t face = 0; face < 6; ++face) {
         std::string path;
         const cImage image = loadResourceImage(state.getCubeFaceId(face), path);
-        buildMipmaps(kCubeFaces[face], image, path);
+        buildMipmaps(kCubeFaces[face], image, path, state.getFilter());
     }
     setFilters(GL_TEXTURE_CUBE_MAP, state.getFilter());
     return name;

@@ -114,7 +114,7 @@ int32_t nearestPowerOfTwo(int32_t side)
 }
 
 std::vector<cMipLevel> buildMipChain(const uint8_t* pixels, size_t size, int32_t width, int32_t height,
-                                     int32_t components)
+                                     int32_t components, bool below)
 {
     if (!pixels || width <= 0 || height <= 0 || components < 1 || components > 4 ||
         size < static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(components)) {
@@ -126,7 +126,7 @@ std::vector<cMipLevel> buildMipChain(const uint8_t* pixels, size_t size, int32_t
     const int32_t h = nearestPowerOfTwo(height);
     std::vector<cMipLevel> levels;
     levels.push_back(w == width && h == height ? std::move(base) : scaled(base, w, h, components));
-    while (levels.back().width > 1 || levels.back().height > 1) {
+    while (below && (levels.back().width > 1 || levels.back().height > 1)) {
         levels.push_back(halved(levels.back(), components));
     }
     return levels;

@@ -19,8 +19,9 @@ struct cMipLevel {
 int32_t nearestPowerOfTwo(int32_t side);
 
 //! The levels of an image of components bytes per texel (1-4); empty for an empty or malformed
-//! image (pixels shorter than width x height x components).
+//! image (pixels shorter than width x height x components). Without below, only the first level
+//! (for a texture that is never sampled below it).
 std::vector<cMipLevel> buildMipChain(const uint8_t* pixels, size_t size, int32_t width, int32_t height,
-                                     int32_t components);
+                                     int32_t components, bool below = true);
 
 } // namespace qvr

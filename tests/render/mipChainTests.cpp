@@ -58,6 +58,11 @@ TEST(MipChain, OtherSidesAreScaledFirstAndBadImagesGiveNothing)
             ASSERT_EQ(level.pixels[i + 3], 255);
         }
     }
+    // Only the first level, still brought to power-of-two sides, for a texture never sampled below it.
+    const std::vector<cMipLevel> first = buildMipChain(pixels.data(), pixels.size(), 3, 5, 4, false);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].width, 4);
+    EXPECT_EQ(first[0].pixels, levels[0].pixels);
     EXPECT_TRUE(buildMipChain(pixels.data(), pixels.size() - 1, 3, 5, 4).empty()) << "too few bytes";
     EXPECT_TRUE(buildMipChain(nullptr, 0, 1, 1, 1).empty());
     EXPECT_TRUE(buildMipChain(pixels.data(), pixels.size(), 0, 5, 4).empty());

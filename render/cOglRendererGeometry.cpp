@@ -75,8 +75,9 @@ constexpr uint32_t kGpuJoinGap = 2048;
 // the bins are held until those threads are done with them. In a heavy view (the tube tree, a
 // couple of hundred thousand triangles in one draw) the issuing thread runs far ahead, and over
 // 100 MB of bins were held at once. Draws are handed in pieces of at most this many triangles,
-// with a fence after each, and once more than kPiecesAhead pieces are waiting the thread waits
-// for the oldest. The rasteriser threads still have a few pieces in hand, so they do not idle.
+// a fence goes in each time that many have been handed, and once more than kPiecesAhead fences
+// are outstanding the thread waits for the oldest. The rasteriser threads still have a few
+// pieces in hand, so they do not idle.
 constexpr uint64_t kPieceTriangles = 16384;
 constexpr size_t kPiecesAhead = 3;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qvr {
 
@@ -134,19 +135,20 @@ std::vector<cTriangleRange> joinedAcrossGaps(const std::vector<cTriangleRange>& 
 std::vector<std::vector<cTriangleRange>> trianglePieces(const std::vector<cTriangleRange>& ranges, uint64_t total,
                                                         uint64_t maxTriangles)
 {
+    const uint64_t most = maxTriangles > 0 ? maxTriangles : UINT64_MAX;
     std::vector<std::vector<cTriangleRange>> pieces;
     uint64_t room = 0;  // triangles the last piece can still take
     for (const cTriangleRange& r : ranges) {
         uint64_t first = r.first;
         const uint64_t end = first < total ? std::min<uint64_t>(first + r.count, total) : first;
         while (first < end) {
-            if (pieces.empty() || (maxTriangles > 0 && room == 0)) {
+            if (room == 0) {
                 pieces.emplace_back();
-                room = maxTriangles;
+                room = most;
             }
-            const uint64_t count = maxTriangles > 0 ? std::min(end - first, room) : end - first;
+            const uint64_t count = std::min(end - first, room);
             pieces.back().push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count)});
-            room -= maxTriangles > 0 ? count : 0;
+            room -= count;
             first += count;
         }
     }
